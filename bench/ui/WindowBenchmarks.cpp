@@ -44,7 +44,7 @@ protected:
     LResult HandleWindowMessage(unsigned message, WParam wParam, LParam lParam) override
     {
         if (message == WM_CREATE) {
-            manager.Init(GetHWND());
+            manager.Init(Windows(), GetHWND());
             // 30 rows of 10 cells, 20 x 10 pixels each: 300 controls.
             auto* root = new CVerticalLayoutUI;
             for (int row = 0; row < 30; ++row) {
@@ -70,11 +70,9 @@ struct Grid {
         auto backend = std::make_unique<HeadlessDisplay>();
         display = backend.get();
         windows = std::make_unique<WindowSystem>(std::move(backend));
-        WindowSystem::setCurrent(windows.get());
-        window.Create(NoWindow, "", WS_POPUP | WS_VISIBLE, 0, 0, 0, 200, 300);
+        window.Create(*windows, NoWindow, "", WS_POPUP | WS_VISIBLE, 0, 0, 0, 200, 300);
         display->runUntilIdle();
     }
-    ~Grid() { WindowSystem::setCurrent(nullptr); }
 
     HeadlessDisplay* display;
     std::unique_ptr<WindowSystem> windows;

@@ -61,10 +61,7 @@ struct Screen {
         auto backend = std::make_unique<platform::HeadlessDisplay>();
         display = backend.get();
         windows = std::make_unique<platform::WindowSystem>(std::move(backend));
-        platform::WindowSystem::setCurrent(windows.get());
-        display->setMessageFilter(
-            [](const platform::WindowMessage& message) { return ui::CUIManager::TranslateMessage(message); });
-        window.Create(platform::NoWindow, "fuzz", platform::WS_POPUP | platform::WS_VISIBLE, 0, 0, 0, 64, 48);
+        window.Create(*windows, platform::NoWindow, "fuzz", platform::WS_POPUP | platform::WS_VISIBLE, 0, 0, 0, 64, 48);
         // Images and included files are looked for where there are none.
         ui::UIResources::SetSkinFolder("/nonexistent/pelmo-fuzz");
     }
@@ -93,7 +90,7 @@ void buildWithoutManager(bool asText, std::string_view text, Callback& callback)
 void buildForWindow(Screen& screen, bool asText, std::string_view text, Callback& callback)
 {
     auto manager = std::make_unique<ui::CUIManager>();
-    manager->Init(screen.window.GetHWND());
+    manager->Init(*screen.windows, screen.window.GetHWND());
     screen.window.manager = manager.get();
     // With a root attached, the layout's window size is taken without
     // resizing the window.

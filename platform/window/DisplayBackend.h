@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,12 @@ public:
     virtual void waitForEvents(int timeoutMs) = 0;
     // Thread-safe: ends a waitForEvents early (a message was posted).
     virtual void wakeUp() = 0;
+    // Waits on `fd` too: when it becomes readable, pumpEvents or
+    // waitForEvents calls `callback` on the UI thread, which must read what
+    // made it readable. A device monitor, raw input or a worker's "done"
+    // wakes the loop this way without polling.
+    virtual void watchFd(int fd, std::function<void()> callback) = 0;
+    virtual void unwatchFd(int fd) = 0;
 };
 
 } // namespace pelmo::platform

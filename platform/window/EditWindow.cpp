@@ -393,28 +393,25 @@ std::string EditWindow::text(WindowSystem& system, WindowHandle window)
     return text;
 }
 
-LResult EditWindow::procedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
+LResult EditWindow::procedure(WindowSystem& windows, WindowHandle window, unsigned message, WParam wParam, LParam lParam)
 {
-    WindowSystem* system = WindowSystem::current();
-    if (!system)
-        return 0;
     if (message == WM_NCCREATE) {
         auto* state = new EditState;
         state->font = FontSystem::instance().open(FontSystem::defaultGuiFontDescription());
-        const unsigned style = system->style(window);
+        const unsigned style = windows.style(window);
         state->password = (style & ES_PASSWORD) != 0;
         state->readOnly = (style & ES_READONLY) != 0;
-        system->setUserData(window, reinterpret_cast<std::intptr_t>(state));
+        windows.setUserData(window, reinterpret_cast<std::intptr_t>(state));
         return 1;
     }
-    EditState* state = stateOf(*system, window);
+    EditState* state = stateOf(windows, window);
     if (!state)
-        return system->defWindowProc(window, message, wParam, lParam);
-    Editor editor(*system, window, *state);
+        return windows.defWindowProc(window, message, wParam, lParam);
+    Editor editor(windows, window, *state);
     switch (message) {
     case WM_NCDESTROY:
-        system->killTimer(window, blinkTimer);
-        system->setUserData(window, 0);
+        windows.killTimer(window, blinkTimer);
+        windows.setUserData(window, 0);
         delete state;
         return 0;
     case WM_PAINT:
@@ -426,26 +423,26 @@ LResult EditWindow::procedure(WindowHandle window, unsigned message, WParam wPar
         editor.ensureCaretVisible();
         return 0;
     case WM_ENABLE:
-        system->invalidateRect(window, nullptr, false);
+        windows.invalidateRect(window, nullptr, false);
         return 0;
     case WM_SETFOCUS:
         state->focused = true;
-        state->control = system->keyState(VK_CONTROL) < 0;
-        state->shift = system->keyState(VK_SHIFT) < 0;
+        state->control = windows.keyState(VK_CONTROL) < 0;
+        state->shift = windows.keyState(VK_SHIFT) < 0;
         editor.changedView();
         editor.notify(EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         state->focused = false;
         state->dragging = false;
-        system->killTimer(window, blinkTimer);
-        system->invalidateRect(window, nullptr, false);
+        windows.killTimer(window, blinkTimer);
+        windows.invalidateRect(window, nullptr, false);
         editor.notify(EN_KILLFOCUS);
         return 0;
     case WM_TIMER:
         if (wParam == blinkTimer) {
             state->caretOn = !state->caretOn;
-            system->invalidateRect(window, nullptr, false);
+            windows.invalidateRect(window, nullptr, false);
         }
         return 0;
     case WM_KEYDOWN:
@@ -461,14 +458,14 @@ LResult EditWindow::procedure(WindowHandle window, unsigned message, WParam wPar
         editor.character(static_cast<char32_t>(wParam));
         return 0;
     case WM_LBUTTONDOWN: {
-        if (system->focus() != window) {
-            system->setFocus(window);
-            if (stateOf(*system, window) != state)
+        if (windows.focus() != window) {
+            windows.setFocus(window);
+            if (stateOf(windows, window) != state)
                 return 0;
         }
         const bool shift = (wParam & MK_SHIFT) != 0;
         state->dragging = true;
-        system->setCapture(window);
+        windows.setCapture(window);
         editor.moveCaret(editor.indexAt(xFromLParam(lParam)), shift);
         return 0;
     }
@@ -492,7 +489,7 @@ LResult EditWindow::procedure(WindowHandle window, unsigned message, WParam wPar
     case WM_LBUTTONUP:
         if (state->dragging) {
             state->dragging = false;
-            system->releaseCapture();
+            windows.releaseCapture();
         }
         return 0;
     case WM_CAPTURECHANGED:
@@ -550,7 +547,7 @@ LResult EditWindow::procedure(WindowHandle window, unsigned message, WParam wPar
         return 0;
     case EM_SETREADONLY:
         state->readOnly = wParam != 0;
-        system->invalidateRect(window, nullptr, false);
+        windows.invalidateRect(window, nullptr, false);
         return 1;
     case EM_SETMARGINS:
         if (wParam & EC_LEFTMARGIN)
@@ -572,7 +569,7 @@ LResult EditWindow::procedure(WindowHandle window, unsigned message, WParam wPar
         editor.deleteRange(editor.selectionStart(), editor.selectionEnd());
         return 0;
     default:
-        return system->defWindowProc(window, message, wParam, lParam);
+        return windows.defWindowProc(window, message, wParam, lParam);
     }
 }
 

@@ -34,7 +34,7 @@ public:
     static std::string text(WindowSystem& system, WindowHandle window);
 
 private:
-    static LResult procedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
+    static LResult procedure(WindowSystem& windows, WindowHandle window, unsigned message, WParam wParam, LParam lParam);
 };
 
 // The colours an edit window paints with.

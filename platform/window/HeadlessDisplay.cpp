@@ -1,5 +1,9 @@
 #include "platform/window/HeadlessDisplay.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include "platform/graphics/PngWriter.h"
 #include "platform/graphics/Utf8.h"
 #include "platform/window/WindowMessages.h"
@@ -7,68 +11,85 @@
 
 namespace pelmo::platform {
 
-namespace {
-// A loop that never goes idle is a fault of the code under test; stop it
-// rather than hang the test run.
-constexpr int runaway = 1000000;
-} // namespace
+HeadlessDisplay::HeadlessDisplay() : wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+HeadlessDisplay::~HeadlessDisplay()
+{
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
+}
+
+std::uint64_t HeadlessDisplay::nowMs() const
+{
+    if (!realClock_)
+        return now_.load();
+    const auto elapsed = std::chrono::steady_clock::now() - realStart_;
+    return now_.load() + static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+void HeadlessDisplay::useRealClock()
+{
+    if (realClock_)
+        return;
+    realStart_ = std::chrono::steady_clock::now();
+    realClock_ = true;
+}
 
 void HeadlessDisplay::present(WindowHandle window, const Surface&, const Rect& area)
 {
     presented_.push_back(Presented{window, area});
 }
 
+void HeadlessDisplay::pollFor(int timeoutMs)
+{
+    std::vector<pollfd> fds;
+    if (wakeFd_ >= 0)
+        fds.push_back(pollfd{wakeFd_, POLLIN, 0});
+    watches_.appendTo(fds);
+    if (::poll(fds.data(), fds.size(), timeoutMs) <= 0)
+        return;
+    std::uint64_t count = 0;
+    while (wakeFd_ >= 0 && ::read(wakeFd_, &count, sizeof count) > 0) {
+    }
+    watches_.dispatchReady(fds);
+}
+
 void HeadlessDisplay::waitForEvents(int timeoutMs)
 {
-    if (timeoutMs >= 0) {
-        now_ += static_cast<std::uint64_t>(timeoutMs);
+    if (realClock_ || timeoutMs < 0) {
+        pollFor(timeoutMs);
         return;
     }
-    std::unique_lock lock(wakeMutex_);
-    wakeSignal_.wait(lock, [this] { return woken_; });
-    woken_ = false;
+    pollFor(0);
+    now_ += static_cast<std::uint64_t>(timeoutMs);
 }
 
 void HeadlessDisplay::wakeUp()
 {
-    {
-        std::lock_guard lock(wakeMutex_);
-        woken_ = true;
-    }
-    wakeSignal_.notify_one();
+    const std::uint64_t one = 1;
+    if (wakeFd_ >= 0)
+        [[maybe_unused]] ssize_t written = ::write(wakeFd_, &one, sizeof one);
 }
 
-int HeadlessDisplay::runUntilIdle()
-{
-    int dispatched = 0;
-    WindowMessage message;
-    while (dispatched < runaway && !quit_ && system_->peekMessage(message, true)) {
-        if (message.message == WM_QUIT) {
-            quit_ = true;
-            exitCode_ = static_cast<int>(message.wParam);
-            break;
-        }
-        if (filter_ && filter_(message))
-            continue;
-        system_->translateMessage(message);
-        system_->dispatchMessage(message);
-        ++dispatched;
-    }
-    return dispatched;
-}
+int HeadlessDisplay::runUntilIdle() { return system_->loop().runUntilIdle(); }
+
+bool HeadlessDisplay::quitReceived() const { return system_->loop().quitReceived(); }
+
+int HeadlessDisplay::exitCode() const { return system_->loop().exitCode(); }
 
 void HeadlessDisplay::advanceTime(std::uint64_t milliseconds)
 {
-    const std::uint64_t target = now_.load() + milliseconds;
+    const std::uint64_t target = nowMs() + milliseconds;
     runUntilIdle();
-    while (!quit_) {
+    while (!quitReceived()) {
         const std::optional<std::uint64_t> next = system_->untilNextTimer();
-        if (!next || now_.load() + *next > target)
+        if (!next || nowMs() + *next > target)
             break;
         now_ += *next;
         runUntilIdle();
     }
-    now_.store(target);
+    if (const std::uint64_t now = nowMs(); now < target)
+        now_ += target - now;
     runUntilIdle();
 }
 

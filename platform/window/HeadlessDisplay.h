@@ -1,15 +1,15 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/window/DisplayBackend.h"
+#include "platform/window/FdWatchSet.h"
 #include "platform/window/InputRouter.h"
 
 namespace pelmo::platform {
@@ -19,9 +19,15 @@ namespace pelmo::platform {
 // moves only when told to, and input injected at screen coordinates. Every
 // run is deterministic. Besides being a backend it is the tests' handle on
 // the screen: inject input, let time pass, run the loop until it is idle,
-// and take a picture of the screen.
+// and take a picture of the screen. A program that runs headless, or a test
+// that waits for another thread, switches it to the real clock.
 class HeadlessDisplay final : public DisplayBackend {
 public:
+    HeadlessDisplay();
+    ~HeadlessDisplay() override;
+    HeadlessDisplay(const HeadlessDisplay&) = delete;
+    HeadlessDisplay& operator=(const HeadlessDisplay&) = delete;
+
     static constexpr int screenWidth = 1920;
     static constexpr int screenHeight = 1080;
 
@@ -34,7 +40,7 @@ public:
     void attach(WindowSystem& system) override { system_ = &system; }
     Rect screenRect() const override { return Rect{0, 0, screenWidth, screenHeight}; }
     Rect workArea() const override { return screenRect(); }
-    std::uint64_t nowMs() const override { return now_.load(); }
+    std::uint64_t nowMs() const override;
     void createNative(WindowHandle, const NativeWindowInfo&) override {}
     void destroyNative(WindowHandle) override {}
     void showNative(WindowHandle, bool, bool) override {}
@@ -49,11 +55,19 @@ public:
     // The clipboard lives in memory, for this display only.
     std::string clipboardText() override { return clipboard_; }
     void setClipboardText(const std::string& text) override { clipboard_ = text; }
-    void pumpEvents() override {}
-    // With a limit, virtual time jumps ahead by it; without one the call
-    // waits for a post from another thread.
+    void pumpEvents() override { watches_.dispatchPending(); }
+    // On the virtual clock, a limit makes time jump ahead by it; without one
+    // the call waits for a post from another thread or a watched
+    // descriptor. On the real clock it waits as a real display would.
     void waitForEvents(int timeoutMs) override;
     void wakeUp() override;
+    void watchFd(int fd, std::function<void()> callback) override { watches_.watch(fd, std::move(callback)); }
+    void unwatchFd(int fd) override { watches_.unwatch(fd); }
+
+    // From now on time is the real monotonic clock, continuing from the
+    // virtual time reached.
+    void useRealClock();
+    bool realClock() const { return realClock_; }
 
     // Injected input. Each call runs the loop until idle afterwards, as a
     // user would wait for the window to react.
@@ -70,16 +84,14 @@ public:
     // Each character of the text as WM_CHAR to the focus window.
     void typeText(std::string_view utf8);
 
-    // Dispatches everything there is to do at the current time: posted
-    // messages, paints, due timers. Each message first goes to the filter,
-    // if one is set, which may consume it (the UI's pre-message handling).
-    // Stops at WM_QUIT. Returns the number of messages dispatched.
+    // Dispatches everything there is to do at the current time through the
+    // window system's loop: posted messages, paints, due timers. Stops at
+    // WM_QUIT. Returns the number of messages dispatched.
     int runUntilIdle();
-    void setMessageFilter(std::function<bool(const WindowMessage&)> filter) { filter_ = std::move(filter); }
     // Lets virtual time pass, delivering each timer and hover at its time.
     void advanceTime(std::uint64_t milliseconds);
-    bool quitReceived() const { return quit_; }
-    int exitCode() const { return exitCode_; }
+    bool quitReceived() const;
+    int exitCode() const;
 
     CursorShape cursor() const { return cursor_; }
     // Every presented area since the last clear, in window coordinates.
@@ -92,14 +104,15 @@ public:
     static char32_t usCharacter(unsigned virtualKey, bool shift);
 
 private:
+    // Waits in poll() on the wake descriptor and the watched ones.
+    void pollFor(int timeoutMs);
+
     WindowSystem* system_ = nullptr;
     std::atomic<std::uint64_t> now_{0};
-    std::mutex wakeMutex_;
-    std::condition_variable wakeSignal_;
-    bool woken_ = false;
-    std::function<bool(const WindowMessage&)> filter_;
-    bool quit_ = false;
-    int exitCode_ = 0;
+    bool realClock_ = false;
+    std::chrono::steady_clock::time_point realStart_;
+    int wakeFd_ = -1;
+    FdWatchSet watches_;
     CursorShape cursor_ = CursorShape::Arrow;
     std::vector<Presented> presented_;
     std::string clipboard_;

@@ -94,30 +94,27 @@ void TooltipWindow::registerClass(WindowSystem& system)
     system.registerClass(WindowClass{TOOLTIPS_CLASS, 0, &TooltipWindow::procedure, CursorShape::Arrow});
 }
 
-LResult TooltipWindow::procedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
+LResult TooltipWindow::procedure(WindowSystem& windows, WindowHandle window, unsigned message, WParam wParam, LParam lParam)
 {
-    WindowSystem* system = WindowSystem::current();
-    if (!system)
-        return 0;
     if (message == WM_NCCREATE) {
         auto* state = new TooltipState;
         state->font = FontSystem::instance().open(FontSystem::defaultGuiFontDescription());
-        system->setUserData(window, reinterpret_cast<std::intptr_t>(state));
-        system->setExStyle(window, system->exStyle(window) | WS_EX_TOPMOST | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE);
+        windows.setUserData(window, reinterpret_cast<std::intptr_t>(state));
+        windows.setExStyle(window, windows.exStyle(window) | WS_EX_TOPMOST | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE);
         return 1;
     }
-    TooltipState* state = stateOf(*system, window);
+    TooltipState* state = stateOf(windows, window);
     if (!state)
-        return system->defWindowProc(window, message, wParam, lParam);
+        return windows.defWindowProc(window, message, wParam, lParam);
     switch (message) {
     case WM_NCDESTROY:
-        system->setUserData(window, 0);
+        windows.setUserData(window, 0);
         delete state;
         return 0;
     case WM_NCHITTEST:
         return HTTRANSPARENT;
     case WM_PAINT:
-        paint(*system, window, *state);
+        paint(windows, window, *state);
         return 0;
     case TTM_ADDTOOL:
         if (const auto* tool = reinterpret_cast<const ToolInfo*>(lParam)) {
@@ -134,7 +131,7 @@ LResult TooltipWindow::procedure(WindowHandle window, unsigned message, WParam w
             tool->text = reinterpret_cast<const ToolInfo*>(lParam)->text;
             tool->rect = reinterpret_cast<const ToolInfo*>(lParam)->rect;
             if (state->shown == tool)
-                place(*system, window, *state);
+                place(windows, window, *state);
         }
         return 0;
     case TTM_SETMAXTIPWIDTH:
@@ -144,20 +141,20 @@ LResult TooltipWindow::procedure(WindowHandle window, unsigned message, WParam w
     case TTM_TRACKPOSITION:
         state->hasTrackPosition = true;
         state->trackPosition = Point{xFromLParam(lParam), yFromLParam(lParam)};
-        place(*system, window, *state);
+        place(windows, window, *state);
         return 0;
     case TTM_TRACKACTIVATE:
         if (wParam) {
             state->shown = findTool(*state, reinterpret_cast<const ToolInfo*>(lParam));
-            place(*system, window, *state);
+            place(windows, window, *state);
         } else {
             state->shown = nullptr;
             state->hasTrackPosition = false;
-            system->showWindow(window, ShowCommand::Hide);
+            windows.showWindow(window, ShowCommand::Hide);
         }
         return 0;
     default:
-        return system->defWindowProc(window, message, wParam, lParam);
+        return windows.defWindowProc(window, message, wParam, lParam);
     }
 }
 

@@ -18,7 +18,7 @@ public:
     static constexpr unsigned initialDelayMs = 500;
 
 private:
-    static LResult procedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
+    static LResult procedure(WindowSystem& windows, WindowHandle window, unsigned message, WParam wParam, LParam lParam);
 };
 
 } // namespace pelmo::platform

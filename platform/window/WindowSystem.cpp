@@ -27,8 +27,6 @@ constexpr int kMaxExtent = 16384;
 
 namespace {
 
-std::atomic<WindowSystem*> currentSystem{nullptr};
-
 int defaulted(int value, int fallback) { return value == CW_USEDEFAULT ? fallback : value; }
 
 } // namespace
@@ -38,7 +36,6 @@ WindowSystem::WindowSystem(std::unique_ptr<DisplayBackend> backend) : backend_(s
     backend_->attach(*this);
     TooltipWindow::registerClass(*this);
     EditWindow::registerClass(*this);
-    currentSystem.store(this);
 }
 
 WindowSystem::~WindowSystem()
@@ -49,8 +46,6 @@ WindowSystem::~WindowSystem()
         if (!window->isChild())
             backend_->destroyNative(handle);
     windows_.clear();
-    WindowSystem* self = this;
-    currentSystem.compare_exchange_strong(self, nullptr);
 }
 
 std::unique_ptr<WindowSystem> WindowSystem::open(Choice choice, const std::string& x11Display, std::string* error)
@@ -66,10 +61,6 @@ std::unique_ptr<WindowSystem> WindowSystem::open(Choice choice, const std::strin
         return nullptr;
     return std::make_unique<WindowSystem>(std::move(x11));
 }
-
-WindowSystem* WindowSystem::current() { return currentSystem.load(); }
-
-void WindowSystem::setCurrent(WindowSystem* system) { currentSystem.store(system); }
 
 WindowRecord* WindowSystem::record(WindowHandle window)
 {
@@ -790,7 +781,7 @@ LResult WindowSystem::callWindowProc(WindowProc procedure, WindowHandle window, 
 {
     if (!procedure)
         return defWindowProc(window, message, wParam, lParam);
-    return procedure(window, message, wParam, lParam);
+    return procedure(*this, window, message, wParam, lParam);
 }
 
 bool WindowSystem::getMessage(WindowMessage& message)

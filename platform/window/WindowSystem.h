@@ -13,6 +13,7 @@
 #include "platform/graphics/Surface.h"
 #include "platform/window/DisplayBackend.h"
 #include "platform/window/InputRouter.h"
+#include "platform/window/MessageLoop.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/TimerTable.h"
 #include "platform/window/WindowMessages.h"
@@ -44,12 +45,10 @@ public:
     // reached.
     static std::unique_ptr<WindowSystem> open(Choice choice, const std::string& x11Display = {},
                                               std::string* error = nullptr);
-    // The window system the UI framework uses: the most recently constructed
-    // one that still lives, unless another was made current.
-    static WindowSystem* current();
-    static void setCurrent(WindowSystem* system);
-
     DisplayBackend& backend() { return *backend_; }
+    // The one loop that runs this system's messages.
+    MessageLoop& loop() { return loop_; }
+    const MessageLoop& loop() const { return loop_; }
     InputRouter& input() { return input_; }
 
     // Classes. Names compare without regard to case.
@@ -199,6 +198,7 @@ private:
     std::vector<WindowHandle> zOrder_;
     std::uint32_t nextHandle_ = 1;
     MessageQueue queue_;
+    MessageLoop loop_{*this};
     TimerTable timers_;
     InputRouter input_;
     WindowHandle active_ = NoWindow;

@@ -25,8 +25,12 @@ struct Point {
     friend constexpr bool operator==(const Point&, const Point&) = default;
 };
 
-// The procedure a window's messages go to.
-using WindowProc = LResult (*)(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
+class WindowSystem;
+
+// The procedure a window's messages go to, with the window system the
+// window belongs to.
+using WindowProc = LResult (*)(WindowSystem& windows, WindowHandle window, unsigned message, WParam wParam,
+                               LParam lParam);
 
 // One message as the queue hands it out. `character` carries the text a
 // key-down produced, for translateMessage; `point` and `time` are the pointer

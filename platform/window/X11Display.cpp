@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/graphics/Utf8.h"
+#include "platform/window/FdWatchSet.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/X11KeyMap.h"
@@ -105,6 +106,7 @@ struct X11Display::Impl {
     bool xtest = false;
     int wakeRead = -1;
     int wakeWrite = -1;
+    FdWatchSet watches;
     WindowSystem* system = nullptr;
     std::map<WindowHandle, NativeWindow> windows;
     std::map<Window, WindowHandle> byXid;
@@ -550,6 +552,7 @@ void X11Display::captureNative(WindowHandle handle)
 
 void X11Display::pumpEvents()
 {
+    impl_->watches.dispatchPending();
     while (XPending(impl_->display)) {
         XEvent event;
         XNextEvent(impl_->display, &event);
@@ -565,12 +568,21 @@ void X11Display::waitForEvents(int timeoutMs)
     XFlush(impl_->display);
     if (XPending(impl_->display))
         return;
-    pollfd fds[2] = {{XConnectionNumber(impl_->display), POLLIN, 0}, {impl_->wakeRead, POLLIN, 0}};
-    ::poll(fds, impl_->wakeRead >= 0 ? 2 : 1, timeoutMs);
+    std::vector<pollfd> fds{{XConnectionNumber(impl_->display), POLLIN, 0}};
+    if (impl_->wakeRead >= 0)
+        fds.push_back(pollfd{impl_->wakeRead, POLLIN, 0});
+    impl_->watches.appendTo(fds);
+    if (::poll(fds.data(), fds.size(), timeoutMs) <= 0)
+        return;
     char drain[64];
     while (impl_->wakeRead >= 0 && ::read(impl_->wakeRead, drain, sizeof drain) > 0) {
     }
+    impl_->watches.dispatchReady(fds);
 }
+
+void X11Display::watchFd(int fd, std::function<void()> callback) { impl_->watches.watch(fd, std::move(callback)); }
+
+void X11Display::unwatchFd(int fd) { impl_->watches.unwatch(fd); }
 
 void X11Display::wakeUp()
 {

@@ -46,6 +46,8 @@ public:
     void pumpEvents() override;
     void waitForEvents(int timeoutMs) override;
     void wakeUp() override;
+    void watchFd(int fd, std::function<void()> callback) override;
+    void unwatchFd(int fd) override;
 
     bool hasShape() const;
     bool usesSharedMemory() const;

@@ -36,7 +36,7 @@ struct CButtonUITest : ::testing::Test {
                                     {"pushed.png", pushedColour}, {"focused.png", focusedColour},
                                     {"disabled.png", disabledColour}, {"selected.png", selectedColour}})
             platform::PngWriter::write(solid(4, 4, colour), skin.file(name));
-        window = std::make_unique<LayoutWindow>(200, 100, R"(<Window><VerticalLayout><HorizontalLayout height="20">
+        window = std::make_unique<LayoutWindow>(screen, 200, 100, R"(<Window><VerticalLayout><HorizontalLayout height="20">
             <Button name="state_btn" width="40" normalimage="normal.png" hotimage="hot.png" pushedimage="pushed.png"
                     focusedimage="focused.png" disabledimage="disabled.png" />
             <Option name="state_option" width="40" normalimage="normal.png" hotimage="hot.png"

@@ -39,7 +39,7 @@ struct ComboBox : ::testing::Test {
         combo->SelectItemAt(1);
         root->Add(combo);
         root->Add(new CControlUI);
-        window = std::make_unique<TestWindow>(Rect{100, top, 400, top + 200}, root);
+        window = std::make_unique<TestWindow>(screen, Rect{100, top, 400, top + 200}, root);
         window->onNotify = [this](UINotification& notification) {
             if (notification.type == "itemselect")
                 selections.emplace_back(static_cast<int>(notification.wParam), static_cast<int>(notification.lParam));

@@ -28,7 +28,7 @@ struct EditField : ::testing::Test {
         button->SetFixedHeight(30);
         root->Add(button);
         root->Add(new CControlUI);
-        window = std::make_unique<TestWindow>(Rect{100, 100, 400, 200}, root);
+        window = std::make_unique<TestWindow>(screen, Rect{100, 100, 400, 200}, root);
         display().runUntilIdle();
     }
     platform::HeadlessDisplay& display() { return *screen.display; }

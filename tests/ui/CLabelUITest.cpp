@@ -50,7 +50,7 @@ TEST_F(CLabelUITest, AlignmentPlacesTheTextWithinTheTextPadding)
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.attributes);
-        LayoutWindow window(200, 60, std::string(R"(<Window><VerticalLayout bkcolor="#FFFFFFFF">)") +
+        LayoutWindow window(screen, 200, 60, std::string(R"(<Window><VerticalLayout bkcolor="#FFFFFFFF">)") +
                                          R"(<Label name="aligned_label" height="50" textcolor="#FF000000" text="Hg" )" +
                                          each.attributes + " /><Control /></VerticalLayout></Window>");
         display().runUntilIdle();
@@ -66,11 +66,11 @@ TEST_F(CLabelUITest, EndEllipsisShortensTextThatDoesNotFitToEndInDots)
 {
     const std::string text = "Configuration utility for the mouse";
     // The same text shortened by hand is the reference the label must match.
-    LayoutWindow probe(10, 10, "<Window><Control /></Window>");
+    LayoutWindow probe(screen, 10, 10, "<Window><Control /></Window>");
     const std::string shortened =
         platform::TextLayout::ellipsize(probe.manager.PaintResources().DefaultFont(), text, 60);
     ASSERT_NE(shortened, text);
-    LayoutWindow window(200, 100, R"(<Window><VerticalLayout bkcolor="#FFFFFFFF">
+    LayoutWindow window(screen, 200, 100, R"(<Window><VerticalLayout bkcolor="#FFFFFFFF">
         <Label name="ellipsis_label" width="60" height="20" endellipsis="true" text=")" + text + R"(" />
         <Label name="reference_label" width="60" height="20" text=")" + shortened + R"(" />
         <Label name="clipped_label" width="60" height="20" text=")" + text + R"(" />
@@ -91,7 +91,7 @@ TEST_F(CLabelUITest, EndEllipsisShortensTextThatDoesNotFitToEndInDots)
 
 TEST_F(CLabelUITest, ATextsLinksAreClickedByIndexAndShowTheHandCursor)
 {
-    LayoutWindow window(300, 100, R"(<Window><VerticalLayout>
+    LayoutWindow window(screen, 300, 100, R"(<Window><VerticalLayout>
         <Text name="help_text" height="40" showhtml="true"
               text="Read {a manual}the manual{/a} or {a site}the site{/a}." />
         <Control />
@@ -124,7 +124,7 @@ TEST_F(CLabelUITest, ATextWithoutAFixedHeightIsAsTallAsItsWrappedLines)
 {
     const std::string text = "A longer text that has to wrap over several lines";
     // Measured at the width the layout offers (wider than any fixed width).
-    LayoutWindow window(80, 300, R"(<Window><VerticalLayout>
+    LayoutWindow window(screen, 80, 300, R"(<Window><VerticalLayout>
         <Text name="wrapped_text" width="50" textpadding="2,3,2,5" text=")" + text + R"(" />
         <Control />
       </VerticalLayout></Window>)");

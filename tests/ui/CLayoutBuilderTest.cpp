@@ -98,7 +98,7 @@ TEST_F(CLayoutBuilderTest, EmbeddedLayoutIsBuiltByIdWithItsResourceIncludesAndWi
     ResourceModule program("/opt/pelmo/PelmoMice", embedded::TestLayoutResources());
     UIResources::SetProgramModule(&program);
     // The program asks for type "xml"; the resources are stored as "XML".
-    LayoutWindow window(100, 100, [](CLayoutBuilder& layoutBuilder, CUIManager& manager) {
+    LayoutWindow window(screen, 100, 100, [](CLayoutBuilder& layoutBuilder, CUIManager& manager) {
         return layoutBuilder.Create(133, "xml", nullptr, &manager);
     });
     ASSERT_NE(window.built, nullptr) << window.builder.GetLastErrorMessage();
@@ -134,7 +134,7 @@ TEST_F(CLayoutBuilderTest, DefaultsComeBeforeTheElementsOwnAttributesAndTheFirst
           <Button name="plain_btn" />
         </VerticalLayout>
       </Window>)";
-    LayoutWindow window(200, 100, layout);
+    LayoutWindow window(screen, 200, 100, layout);
     auto* plain = window.find<CLabelUI>("plain_label");
     auto* own = window.find<CLabelUI>("own_label");
     ASSERT_NE(plain, nullptr);
@@ -157,7 +157,7 @@ TEST_F(CLayoutBuilderTest, DefaultsComeBeforeTheElementsOwnAttributesAndTheFirst
 TEST_F(CLayoutBuilderTest, UnknownElementsAreSkippedWithTheirSubtreeAndCustomNamesGoToTheCallback)
 {
     RecordingCallback callback;
-    LayoutWindow window(200, 200, R"(<Window><VerticalLayout name="root">
+    LayoutWindow window(screen, 200, 200, R"(<Window><VerticalLayout name="root">
         <Mystery><Button name="hidden_btn" /></Mystery>
         <PelmoPanel name="panel"><Button name="inner_btn" /></PelmoPanel>
         <button name="lower_btn" />
@@ -191,7 +191,7 @@ TEST_F(CLayoutBuilderTest, PosTakesItsSizeOnlyWhenTheSizeIsNotNegativeInEitherOr
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.attributes);
-        LayoutWindow window(400, 200, std::string(R"(<Window><Container><Label name="placed_label" float="true" )") +
+        LayoutWindow window(screen, 400, 200, std::string(R"(<Window><Container><Label name="placed_label" float="true" )") +
                                           each.attributes + " /></Container></Window>");
         screen.display->runUntilIdle();
         ASSERT_NE(window.find<CLabelUI>("placed_label"), nullptr);
@@ -201,7 +201,7 @@ TEST_F(CLayoutBuilderTest, PosTakesItsSizeOnlyWhenTheSizeIsNotNegativeInEitherOr
 
 TEST_F(CLayoutBuilderTest, FontsGoToTheWindowsListInOrderAndWithoutSizeAreTwelvePixels)
 {
-    LayoutWindow window(100, 100, R"(<Window>
+    LayoutWindow window(screen, 100, 100, R"(<Window>
         <Font name="DejaVu Sans" />
         <Font name="DejaVu Serif" size="20" bold="true" italic="true" default="true" />
         <Font size="30" />
@@ -270,7 +270,7 @@ TEST_F(CLayoutBuilderTest, AlignmentWordsSetTheTextStyleWhereverTheyStand)
 
 TEST_F(CLayoutBuilderTest, WindowAttributesGoToTheManagerOnlyFromARootNamedWindow)
 {
-    LayoutWindow window(100, 100, R"(<Window size="300,150" sizebox="4,4,6,6" caption="0,0,0,28" roundcorner="5,5"
+    LayoutWindow window(screen, 100, 100, R"(<Window size="300,150" sizebox="4,4,6,6" caption="0,0,0,28" roundcorner="5,5"
         mininfo="120,60" maxinfo="600,400" alpha="200" defaultfontcolor="#FF112233" disabledfontcolor="#FF445566"
         linkfontcolor="#FF0000AA" linkhoverfontcolor="#FFAA0000" selectedcolor="#FF00AA00"><Control /></Window>)");
     EXPECT_EQ(screen.windows->clientRect(window.GetHWND()), (Rect{0, 0, 300, 150}));
@@ -286,7 +286,7 @@ TEST_F(CLayoutBuilderTest, WindowAttributesGoToTheManagerOnlyFromARootNamedWindo
     EXPECT_EQ(colours.linkHoverColour, 0xFFAA0000u);
     EXPECT_EQ(colours.selectedBackgroundColour, 0xFF00AA00u);
 
-    LayoutWindow page(100, 100, R"(<Page size="300,150" caption="0,0,0,28"><Control /></Page>)");
+    LayoutWindow page(screen, 100, 100, R"(<Page size="300,150" caption="0,0,0,28"><Control /></Page>)");
     ASSERT_NE(page.built, nullptr);
     EXPECT_EQ(screen.windows->clientRect(page.GetHWND()), (Rect{0, 0, 100, 100}));
     EXPECT_EQ(page.manager.GetCaptionRect(), (Rect{}));
@@ -294,7 +294,7 @@ TEST_F(CLayoutBuilderTest, WindowAttributesGoToTheManagerOnlyFromARootNamedWindo
 
 TEST_F(CLayoutBuilderTest, StretchedControlsOfADialogLayoutFollowItsGrowth)
 {
-    LayoutWindow window(200, 100, R"(<Window><DialogLayout>
+    LayoutWindow window(screen, 200, 100, R"(<Window><DialogLayout>
         <Control name="grow" pos="10,10,50,30" stretch="size_x move_y" />
         <Control name="fixed" pos="60,10,80,30" />
       </DialogLayout></Window>)");
@@ -375,7 +375,7 @@ TEST_F(CLayoutBuilderTest, EveryFrameworkElementNameCreatesItsOwnClass)
 
 TEST_F(CLayoutBuilderTest, AControlFocusedByAnAttributeWhileBuildingIsNotLeftAsTheWindowsFocus)
 {
-    LayoutWindow window(100, 100, R"(<Window><Control name="root_control" /></Window>)");
+    LayoutWindow window(screen, 100, 100, R"(<Window><Control name="root_control" /></Window>)");
     std::unique_ptr<CControlUI> tabs(window.builder.Create(
         R"(<Window><TabLayout selectedid="1"><Control /><Control name="second_page" /></TabLayout></Window>)", {},
         nullptr, &window.manager));

@@ -33,7 +33,7 @@ struct TwentyItems : ::testing::Test {
             item->SetFixedHeight(20);
             list->Add(item);
         }
-        window = std::make_unique<TestWindow>(Rect{0, 0, 200, 100}, list);
+        window = std::make_unique<TestWindow>(screen, Rect{0, 0, 200, 100}, list);
         window->onNotify = [this](UINotification& notification) {
             if (notification.type == "itemselect")
                 selections.emplace_back(static_cast<int>(notification.wParam), static_cast<int>(notification.lParam));
@@ -166,7 +166,7 @@ TEST(CListUI, TextItemsDrawEachTextInTheColumnOfItsHeading)
     row->SetColumnText(0, "first");
     row->SetColumnText(1, "second");
     list->Add(row);
-    TestWindow window(Rect{0, 0, 200, 100}, list);
+    TestWindow window(screen, Rect{0, 0, 200, 100}, list);
     screen.display->runUntilIdle();
     EXPECT_EQ(list->GetHeader()->GetCount(), 2);
     EXPECT_EQ(list->GetCount(), 1);

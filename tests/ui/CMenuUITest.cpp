@@ -18,7 +18,7 @@ namespace {
 // A window that keeps the identifiers of the WM_COMMAND messages it gets.
 class CommandWindow : public TestWindow {
 public:
-    explicit CommandWindow(const Rect& rect) : TestWindow(rect, new CVerticalLayoutUI) {}
+    CommandWindow(platform::WindowSystem& windows, const Rect& rect) : TestWindow(windows, rect, new CVerticalLayoutUI) {}
     std::vector<unsigned> commands;
 
 protected:
@@ -45,12 +45,12 @@ std::vector<platform::WindowHandle> menuWindows(platform::WindowSystem& windows)
 // (2010), a separator, "Paste" (2011) and "More" (2000) with a sub-menu of
 // "Left" (2020) and "Right" (2021).
 struct OpenMenu : ::testing::Test {
-    OpenMenu() : owner(Rect{100, 100, 500, 400}) { display().runUntilIdle(); }
+    OpenMenu() : owner(screen, Rect{100, 100, 500, 400}) { display().runUntilIdle(); }
 
     CMenuUI* make(Point at)
     {
         auto* menu = new CMenuUI;
-        EXPECT_TRUE(menu->Init(at, owner.GetHWND()));
+        EXPECT_TRUE(menu->Init(windows(), at, owner.GetHWND()));
         menu->AddItem("Copy", 2010);
         menu->AddSeparator(0xFF808080);
         menu->AddItem("Paste", 2011);
@@ -170,7 +170,7 @@ TEST_F(OpenMenu, PastTheBottomEdgeAMenuMovesUpByItsHeightButStaysBelowTheTop)
     display().runUntilIdle();
 
     auto* tall = new CMenuUI;
-    tall->Init(Point{100, 1000}, owner.GetHWND());
+    tall->Init(windows(), Point{100, 1000}, owner.GetHWND());
     for (unsigned id = 0; id < 60; ++id)
         tall->AddItem("row", 3000 + id);
     tall->Show();
@@ -181,7 +181,7 @@ TEST_F(OpenMenu, PastTheBottomEdgeAMenuMovesUpByItsHeightButStaysBelowTheTop)
 TEST_F(OpenMenu, AMenuWithoutRowsClosesWhenShown)
 {
     auto* empty = new CMenuUI;
-    empty->Init(Point{200, 200}, owner.GetHWND());
+    empty->Init(windows(), Point{200, 200}, owner.GetHWND());
     empty->Show();
     display().runUntilIdle();
     EXPECT_TRUE(menuWindows(windows()).empty());

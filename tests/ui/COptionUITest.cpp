@@ -16,7 +16,7 @@ namespace {
 struct COptionUITest : ::testing::Test {
     COptionUITest()
     {
-        window = std::make_unique<LayoutWindow>(200, 200, R"(<Window><VerticalLayout>
+        window = std::make_unique<LayoutWindow>(screen, 200, 200, R"(<Window><VerticalLayout>
             <Option name="first_option" group="mode" height="20" selected="true" />
             <Option name="second_option" group="mode" height="20" />
             <Option name="third_option" group="mode" height="20" />

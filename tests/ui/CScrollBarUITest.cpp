@@ -24,7 +24,7 @@ struct ScrolledColumn : ::testing::Test {
         root->ApplyAttribute("vscrollbar", "true");
         for (int i = 0; i < 10; ++i)
             root->Add(fixedControl("row" + std::to_string(i), 0, 30));
-        window = std::make_unique<TestWindow>(Rect{100, 100, 300, 200}, root);
+        window = std::make_unique<TestWindow>(screen, Rect{100, 100, 300, 200}, root);
         display().runUntilIdle();
         bar = dynamic_cast<CScrollBarUI*>(root->GetVerticalScrollBar());
     }
@@ -137,7 +137,7 @@ TEST(CScrollBarUI, AVScrollBarDefaultListStylesTheBarsContainersCreateLater)
 {
     HeadlessScreen screen;
     auto* root = new CVerticalLayoutUI;
-    TestWindow window(Rect{0, 0, 100, 100}, root);
+    TestWindow window(screen, Rect{0, 0, 100, 100}, root);
     window.manager.AddDefaultAttributes("VScrollBar", "width=\"9\" showbutton1=\"false\" linesize=\"3\"");
     root->ShowScrollBars(true, false);
     auto* bar = dynamic_cast<CScrollBarUI*>(root->GetVerticalScrollBar());
@@ -156,7 +156,7 @@ TEST(CScrollBarUI, ABarWithoutOwnerKeepsItsOwnPositionAndSendsScroll)
     bar->ApplyAttributeString("hor=\"true\" range=\"50\" linesize=\"20\" value=\"40\"");
     root->Add(bar);
     root->Add(new CControlUI);
-    TestWindow window(Rect{0, 0, 200, 100}, root);
+    TestWindow window(screen, Rect{0, 0, 200, 100}, root);
     screen.display->runUntilIdle();
     EXPECT_EQ(bar->GetPos(), (Rect{0, 0, 200, CScrollBarUI::defaultThickness}));
     EXPECT_EQ(bar->GetScrollPos(), 40);

@@ -22,7 +22,7 @@ namespace {
 struct CSliderUITest : ::testing::Test {
     CSliderUITest()
     {
-        window = std::make_unique<LayoutWindow>(200, 100, R"(<Window><VerticalLayout>
+        window = std::make_unique<LayoutWindow>(screen, 200, 100, R"(<Window><VerticalLayout>
             <Slider name="speed_slider" width="110" height="10" min="0" max="100" value="0" step="3" />
             <Control />
           </VerticalLayout></Window>)");
@@ -103,7 +103,7 @@ TEST_F(CSliderUITest, ValuesSetByTheProgramSendNothingAndAnEmptyRangeGrowsToOneS
 
 TEST_F(CSliderUITest, AVerticalSliderRunsFromTheBottomUp)
 {
-    LayoutWindow column(100, 300, R"(<Window><HorizontalLayout>
+    LayoutWindow column(screen, 100, 300, R"(<Window><HorizontalLayout>
         <Slider name="vertical_slider" hor="false" width="10" height="110" value="30" />
         <Control />
       </HorizontalLayout></Window>)");
@@ -124,7 +124,7 @@ TEST_F(CSliderUITest, AProgressBarFillsItsShareWithItsForeImageFromTheLeftOrFrom
     TemporaryFolder skin;
     UIResources::SetSkinFolder(skin.path());
     platform::PngWriter::write(solid(4, 4, 0xFF00AA00), skin.file("fill.png"));
-    LayoutWindow bars(300, 200, R"(<Window><VerticalLayout bkcolor="#FFFFFFFF">
+    LayoutWindow bars(screen, 300, 200, R"(<Window><VerticalLayout bkcolor="#FFFFFFFF">
         <Progress name="wide_progress" width="100" value="25" fgimage="fill.png" />
         <Progress name="tall_progress" hor="false" width="10" height="100" min="100" max="300" value="250"
                   fgimage="fill.png" />

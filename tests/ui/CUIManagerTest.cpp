@@ -29,7 +29,7 @@ struct ButtonColumn : ::testing::Test {
         filler = new CControlUI;
         filler->SetName("filler");
         root->Add(filler);
-        window = std::make_unique<TestWindow>(Rect{100, 100, 300, 300}, root);
+        window = std::make_unique<TestWindow>(screen, Rect{100, 100, 300, 300}, root);
         display().runUntilIdle();
     }
     platform::HeadlessDisplay& display() { return *screen.display; }
@@ -252,7 +252,7 @@ TEST(CUIManagerTabs, SelectingTheCurrentTabAgainSendsNothing)
         page->Add(new TestButton(std::string(name) + "_btn"));
         tabs->Add(page);
     }
-    TestWindow window(Rect{0, 0, 200, 100}, tabs);
+    TestWindow window(screen, Rect{0, 0, 200, 100}, tabs);
     std::vector<std::pair<platform::WParam, platform::LParam>> selections;
     window.onNotify = [&](UINotification& notification) {
         if (notification.type == "tabselect")
@@ -286,7 +286,7 @@ TEST(CUIManagerPaint, HoverRepaintPresentsOnlyTheChangedControls)
         }
         root->Add(line);
     }
-    TestWindow window(Rect{0, 0, 200, 300}, root);
+    TestWindow window(screen, Rect{0, 0, 200, 300}, root);
     screen.display->runUntilIdle();
     screen.display->clearPresented();
 

@@ -56,7 +56,7 @@ TEST(CWindowWnd, CloseDestroysTheWindowAndFinalMessageRunsAfterwards)
     HeadlessScreen screen;
     bool finalised = false;
     auto* popup = new SelfDeletingPopup(&finalised);
-    const WindowHandle window = popup->Create(NoWindow, "", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 50, 50);
+    const WindowHandle window = popup->Create(screen, NoWindow, "", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 50, 50);
     ASSERT_NE(window, NoWindow);
     popup->Close();
     EXPECT_TRUE(screen.windows->isWindow(window));  // the close is posted
@@ -70,11 +70,11 @@ TEST(CWindowWnd, ClassIsRegisteredOnceAndSuperclassingKeepsTheBaseProcedure)
     HeadlessScreen screen;
     PlainWnd first;
     PlainWnd second;
-    EXPECT_NE(first.Create(NoWindow, "a", WS_POPUP, 0), NoWindow);
-    EXPECT_NE(second.Create(NoWindow, "b", WS_POPUP, 0), NoWindow);
+    EXPECT_NE(first.Create(screen, NoWindow, "a", WS_POPUP, 0), NoWindow);
+    EXPECT_NE(second.Create(screen, NoWindow, "b", WS_POPUP, 0), NoWindow);
 
     TipWnd tip;
-    const WindowHandle window = tip.Create(NoWindow, "", WS_POPUP, 0);
+    const WindowHandle window = tip.Create(screen, NoWindow, "", WS_POPUP, 0);
     ASSERT_NE(window, NoWindow);
     EXPECT_GT(tip.seen, 0);
     // The tooltip's procedure still answers its own messages.
@@ -86,7 +86,7 @@ TEST(CWindowWnd, CentreOnOwnerCentresAndKeepsTheWindowInsideTheWorkArea)
 {
     HeadlessScreen screen;
     PlainWnd owner;
-    owner.Create(NoWindow, "", WS_POPUP | WS_VISIBLE, 0, 100, 100, 400, 300);
+    owner.Create(screen, NoWindow, "", WS_POPUP | WS_VISIBLE, 0, 100, 100, 400, 300);
     struct Case {
         Rect ownerRect;
         Rect expected;
@@ -97,12 +97,12 @@ TEST(CWindowWnd, CentreOnOwnerCentresAndKeepsTheWindowInsideTheWorkArea)
     for (const Case& c : cases) {
         screen.windows->moveWindow(owner.GetHWND(), c.ownerRect);
         PlainWnd popup;
-        popup.Create(owner.GetHWND(), "", WS_POPUP, 0, 0, 0, 100, 100);
+        popup.Create(screen, owner.GetHWND(), "", WS_POPUP, 0, 0, 0, 100, 100);
         popup.CentreOnOwner();
         EXPECT_EQ(screen.windows->windowRect(popup.GetHWND()), c.expected);
     }
     PlainWnd lonely;
-    lonely.Create(NoWindow, "", WS_POPUP, 0, 0, 0, 120, 80);
+    lonely.Create(screen, NoWindow, "", WS_POPUP, 0, 0, 0, 120, 80);
     lonely.CentreOnOwner();
     EXPECT_EQ(screen.windows->windowRect(lonely.GetHWND()), (Rect{900, 500, 1020, 580}));
 }

@@ -16,11 +16,11 @@ namespace {
 // The EN_ codes the host window heard, in order.
 std::vector<unsigned> heard;
 
-LResult hostProcedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
+LResult hostProcedure(WindowSystem& windows, WindowHandle window, unsigned message, WParam wParam, LParam lParam)
 {
     if (message == WM_COMMAND)
         heard.push_back(highWord(wParam));
-    return WindowSystem::current()->defWindowProc(window, message, wParam, lParam);
+    return windows.defWindowProc(window, message, wParam, lParam);
 }
 
 // A 300 x 100 host window at (0, 0) with an edit box at (10, 10), 200 x 24,

@@ -25,13 +25,14 @@ public:
         platform::WParam wParam = 0;
     };
 
-    LayoutWindow(int width, int height, Build build) : build_(std::move(build))
+    LayoutWindow(platform::WindowSystem& windows, int width, int height, Build build) : build_(std::move(build))
     {
-        Create(platform::NoWindow, "layout", platform::WS_POPUP | platform::WS_VISIBLE, 0, 0, 0, width, height);
+        Create(windows, platform::NoWindow, "layout", platform::WS_POPUP | platform::WS_VISIBLE, 0, 0, 0, width, height);
     }
     // Builds layout text (which begins with "<") or a layout file.
-    LayoutWindow(int width, int height, const std::string& layout, ui::IDialogBuilderCallback* callback = nullptr)
-        : LayoutWindow(width, height, [layout, callback](ui::CLayoutBuilder& layoutBuilder, ui::CUIManager& windowManager) {
+    LayoutWindow(platform::WindowSystem& windows, int width, int height, const std::string& layout,
+                 ui::IDialogBuilderCallback* callback = nullptr)
+        : LayoutWindow(windows, width, height, [layout, callback](ui::CLayoutBuilder& layoutBuilder, ui::CUIManager& windowManager) {
               return layoutBuilder.Create(layout, {}, callback, &windowManager);
           })
     {
@@ -74,7 +75,7 @@ protected:
     platform::LResult HandleWindowMessage(unsigned message, platform::WParam wParam, platform::LParam lParam) override
     {
         if (message == platform::WM_CREATE) {
-            manager.Init(GetHWND());
+            manager.Init(Windows(), GetHWND());
             built = build_(builder, manager);
             if (built)
                 manager.AttachRoot(built);

@@ -50,7 +50,7 @@ constexpr const char* layout = R"(<?xml version="1.0" encoding="utf-8"?>
 TEST(StandardControlsLayout, ElementsBuildTheirControlsWithTheirAttributes)
 {
     HeadlessScreen screen;
-    LayoutWindow window(300, 400, layout);
+    LayoutWindow window(screen, 300, 400, layout);
     screen.display->runUntilIdle();
     ASSERT_NE(window.built, nullptr) << window.builder.GetLastErrorMessage();
 

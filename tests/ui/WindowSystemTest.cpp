@@ -25,9 +25,8 @@ std::vector<Seen> seen;
 int captionHeight = 0;
 bool paintRed = false;
 
-LResult recorder(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
+LResult recorder(WindowSystem& windows, WindowHandle window, unsigned message, WParam wParam, LParam lParam)
 {
-    WindowSystem& windows = *WindowSystem::current();
     seen.push_back(Seen{window, message, wParam, lParam});
     if (message == WM_NCHITTEST) {
         const Point client = windows.screenToClient(window, Point{xFromLParam(lParam), yFromLParam(lParam)});

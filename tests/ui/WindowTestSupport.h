@@ -17,24 +17,28 @@
 
 namespace pelmo::test {
 
-// A headless window system that is the current one for the test, with the
-// UI's pre-message handling in its loop.
+// A headless window system for one test, with the UI's pre-message
+// handling in its loop.
 struct HeadlessScreen {
     HeadlessScreen()
     {
         auto backend = std::make_unique<platform::HeadlessDisplay>();
         display = backend.get();
         windows = std::make_unique<platform::WindowSystem>(std::move(backend));
-        platform::WindowSystem::setCurrent(windows.get());
-        display->setMessageFilter([](const platform::WindowMessage& message) {
-            return ui::CUIManager::TranslateMessage(message);
-        });
+        windows->loop().setPreTranslate(&ui::CUIManager::TranslateMessage);
     }
-    ~HeadlessScreen() { platform::WindowSystem::setCurrent(nullptr); }
+    operator platform::WindowSystem&() { return *windows; }
 
     platform::HeadlessDisplay* display = nullptr;
     std::unique_ptr<platform::WindowSystem> windows;
 };
+
+// Runs the loop of a window system on a real server until `done` holds or
+// `milliseconds` pass.
+inline bool runUntil(platform::WindowSystem& windows, const std::function<bool()>& done, std::uint64_t milliseconds = 5000)
+{
+    return windows.loop().runUntil(done, milliseconds);
+}
 
 // A control that behaves as a push button for the tests: it takes the Tab
 // key, and a press followed by a release inside sends "click". It records
@@ -93,10 +97,11 @@ public:
 class TestWindow : public ui::CWindowWnd, public ui::INotifyUI {
 public:
     // Creates the window at `rect` (screen) with `root` as its tree.
-    TestWindow(const platform::Rect& rect, ui::CControlUI* root, unsigned style = platform::WS_POPUP | platform::WS_VISIBLE)
+    TestWindow(platform::WindowSystem& windows, const platform::Rect& rect, ui::CControlUI* root,
+               unsigned style = platform::WS_POPUP | platform::WS_VISIBLE)
         : root_(root)
     {
-        Create(platform::NoWindow, "test", style, 0, rect.left, rect.top, rect.width(), rect.height());
+        Create(windows, platform::NoWindow, "test", style, 0, rect.left, rect.top, rect.width(), rect.height());
     }
     ~TestWindow() override = default;
 
@@ -123,7 +128,7 @@ protected:
     platform::LResult HandleWindowMessage(unsigned message, platform::WParam wParam, platform::LParam lParam) override
     {
         if (message == platform::WM_CREATE) {
-            manager.Init(GetHWND());
+            manager.Init(Windows(), GetHWND());
             manager.AttachRoot(root_);
             manager.AddNotificationListener(this);
             return 0;

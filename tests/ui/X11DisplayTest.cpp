@@ -17,24 +17,6 @@ using pelmo::test::TestWindow;
 
 namespace {
 
-// Runs the UI loop against the real server until `done` or the time is up.
-bool pumpUntil(WindowSystem& windows, const std::function<bool()>& done, int milliseconds = 5000)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        WindowMessage message;
-        while (windows.peekMessage(message, true)) {
-            if (CUIManager::TranslateMessage(message))
-                continue;
-            windows.translateMessage(message);
-            windows.dispatchMessage(message);
-        }
-        if (done())
-            return true;
-        windows.backend().waitForEvents(20);
-    }
-    return done();
-}
 
 constexpr std::uint32_t windowColour = 0xFF3060A0;
 constexpr std::uint32_t buttonColour = 0xFFC04040;
@@ -48,7 +30,6 @@ TEST(X11Display, ShapedWindowAppearsAndASyntheticClickReachesItsButton)
     std::string error;
     std::unique_ptr<WindowSystem> windows = WindowSystem::open(WindowSystem::Choice::X11, xvfb.display(), &error);
     ASSERT_TRUE(windows) << error;
-    WindowSystem::setCurrent(windows.get());
     auto& x11 = static_cast<X11Display&>(windows->backend());
     ASSERT_TRUE(x11.hasShape());
 
@@ -61,12 +42,12 @@ TEST(X11Display, ShapedWindowAppearsAndASyntheticClickReachesItsButton)
     root->Add(button);
     root->Add(new CControlUI);
     {
-        TestWindow window(Rect{100, 100, 300, 300}, root);
+        TestWindow window(*windows, Rect{100, 100, 300, 300}, root);
         windows->setWindowRegion(window.GetHWND(), WindowShape::roundCornerRegion(200, 200, 60, 60), true);
         // The window is mapped, painted and shaped: its colour shows inside
         // the outline and not in the cut corner.
         Surface shot;
-        ASSERT_TRUE(pumpUntil(*windows, [&] {
+        ASSERT_TRUE(test::runUntil(*windows, [&] {
             x11.sync();
             shot = x11.grabScreen();
             return shot.pixel(200, 250) == windowColour && shot.pixel(140, 130) == buttonColour;
@@ -76,8 +57,7 @@ TEST(X11Display, ShapedWindowAppearsAndASyntheticClickReachesItsButton)
         ASSERT_TRUE(x11.fakeMotion(200, 140));
         ASSERT_TRUE(x11.fakeButton(1, true));
         ASSERT_TRUE(x11.fakeButton(1, false));
-        EXPECT_TRUE(pumpUntil(*windows, [&] { return window.logged("click:ok_btn"); }));
+        EXPECT_TRUE(test::runUntil(*windows, [&] { return window.logged("click:ok_btn"); }));
         EXPECT_TRUE(button->received(UIEventType::ButtonDown));
     }
-    WindowSystem::setCurrent(nullptr);
 }

@@ -27,23 +27,6 @@ using pelmo::test::TestWindow;
 
 namespace {
 
-bool pumpUntil(WindowSystem& windows, const std::function<bool()>& done, int milliseconds = 5000)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        WindowMessage message;
-        while (windows.peekMessage(message, true)) {
-            if (CUIManager::TranslateMessage(message))
-                continue;
-            windows.translateMessage(message);
-            windows.dispatchMessage(message);
-        }
-        if (done())
-            return true;
-        windows.backend().waitForEvents(20);
-    }
-    return done();
-}
 
 // Another client of the same server, as a text editor or a terminal would
 // be: it asks for the CLIPBOARD or offers its own.
@@ -165,7 +148,6 @@ TEST(X11Edit, TypingThroughTheServerEditsTheTextAndTheClipboardIsSharedWithOther
     std::string error;
     std::unique_ptr<WindowSystem> windows = WindowSystem::open(WindowSystem::Choice::X11, xvfb.display(), &error);
     ASSERT_TRUE(windows) << error;
-    WindowSystem::setCurrent(windows.get());
     auto& x11 = static_cast<X11Display&>(windows->backend());
     {
         auto* root = new CVerticalLayoutUI;
@@ -175,8 +157,8 @@ TEST(X11Edit, TypingThroughTheServerEditsTheTextAndTheClipboardIsSharedWithOther
         edit->SetFixedHeight(24);
         root->Add(edit);
         root->Add(new CControlUI);
-        TestWindow window(Rect{50, 50, 350, 150}, root);
-        ASSERT_TRUE(pumpUntil(*windows, [&] {
+        TestWindow window(*windows, Rect{50, 50, 350, 150}, root);
+        ASSERT_TRUE(test::runUntil(*windows, [&] {
             x11.sync();
             return x11.grabScreen().pixel(200, 140) == windowColour;
         }));
@@ -193,38 +175,37 @@ TEST(X11Edit, TypingThroughTheServerEditsTheTextAndTheClipboardIsSharedWithOther
         ASSERT_TRUE(x11.fakeMotion(200, 62));
         x11.fakeButton(1, true);
         x11.fakeButton(1, false);
-        ASSERT_TRUE(pumpUntil(*windows, [&] { return edit->GetEditWindow() != nullptr; }));
+        ASSERT_TRUE(test::runUntil(*windows, [&] { return edit->GetEditWindow() != nullptr; }));
         key('H');
         key('I');
         x11.fakeKey(VK_SHIFT, true);
         key('1');
         x11.fakeKey(VK_SHIFT, false);
-        ASSERT_TRUE(pumpUntil(*windows, [&] { return edit->GetText() == "hi!"; })) << edit->GetText();
+        ASSERT_TRUE(test::runUntil(*windows, [&] { return edit->GetText() == "hi!"; })) << edit->GetText();
         EXPECT_EQ(window.count("textchanged:name_edit"), 3u);
         // A key of another script, which has no virtual-key code.
         OtherClient other(xvfb.display());
         ASSERT_TRUE(other.connected());
         other.typeKeysym(XK_Cyrillic_zhe);
         const std::string typed = "hi!\xD0\xB6";  // "hi!ж"
-        EXPECT_TRUE(pumpUntil(*windows, [&] { return edit->GetText() == typed; })) << edit->GetText();
+        EXPECT_TRUE(test::runUntil(*windows, [&] { return edit->GetText() == typed; })) << edit->GetText();
 
         // Copied here, pasted elsewhere.
         withControl('A');
         withControl('C');
-        ASSERT_TRUE(pumpUntil(*windows, [&] { return x11.clipboardText() == typed; }));
+        ASSERT_TRUE(test::runUntil(*windows, [&] { return x11.clipboardText() == typed; }));
         other.askForClipboard();
         std::optional<std::string> pasted;
-        EXPECT_TRUE(pumpUntil(*windows, [&] { return (pasted = other.answer()).has_value(); }));
+        EXPECT_TRUE(test::runUntil(*windows, [&] { return (pasted = other.answer()).has_value(); }));
         EXPECT_EQ(pasted.value_or("(no answer)"), typed);
 
         // Copied elsewhere, pasted here over the selected text.
         other.offer("xyz");
         withControl('V');
-        EXPECT_TRUE(pumpUntil(*windows, [&] { return edit->GetText() == "xyz"; })) << edit->GetText();
+        EXPECT_TRUE(test::runUntil(*windows, [&] { return edit->GetText() == "xyz"; })) << edit->GetText();
 
         key(VK_RETURN);
-        EXPECT_TRUE(pumpUntil(*windows, [&] { return window.logged("edit_return:name_edit"); }));
+        EXPECT_TRUE(test::runUntil(*windows, [&] { return window.logged("edit_return:name_edit"); }));
         EXPECT_EQ(edit->GetEditWindow(), nullptr);
     }
-    WindowSystem::setCurrent(nullptr);
 }

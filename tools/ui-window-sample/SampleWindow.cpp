@@ -56,7 +56,7 @@ public:
             pressed_ = false;
             return;
         case UIEventType::SetCursor:
-            WindowSystem::current()->setCursor(CursorShape::Hand);
+            SetCursorShape(CursorShape::Hand);
             return;
         default:
             CControlUI::HandleEvent(event);
@@ -166,10 +166,10 @@ CControlUI* SampleWindow::BuildTree()
 
 LResult SampleWindow::HandleWindowMessage(unsigned message, WParam wParam, LParam lParam)
 {
-    WindowSystem& windows = *WindowSystem::current();
+    WindowSystem& windows = Windows();
     switch (message) {
     case WM_CREATE:
-        manager_.Init(GetHWND());
+        manager_.Init(windows, GetHWND());
         manager_.SetRoundCorner(14, 14);
         manager_.SetInitSize(width, height);
         manager_.AttachRoot(BuildTree());

@@ -30,9 +30,8 @@ int runHeadless(const std::string& output)
     auto backend = std::make_unique<HeadlessDisplay>();
     HeadlessDisplay& display = *backend;
     WindowSystem windows(std::move(backend));
-    display.setMessageFilter([](const WindowMessage& message) { return ui::CUIManager::TranslateMessage(message); });
     tools::SampleWindow window;
-    if (window.Create(NoWindow, "Pelmo window sample", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0) == NoWindow) {
+    if (window.Create(windows, NoWindow, "Pelmo window sample", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0) == NoWindow) {
         std::fprintf(stderr, "ui-window-sample: cannot create the window\n");
         return 1;
     }
@@ -62,26 +61,16 @@ int runX11(const std::string& snapshot)
         return 1;
     }
     tools::SampleWindow window;
-    if (window.Create(NoWindow, "Pelmo window sample", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0) == NoWindow) {
+    if (window.Create(*windows, NoWindow, "Pelmo window sample", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0) == NoWindow) {
         std::fprintf(stderr, "ui-window-sample: cannot create the window\n");
         return 1;
     }
     window.CentreOnOwner();
     if (snapshot.empty())
-        return ui::CUIManager::RunMessageLoop();
+        return ui::CUIManager::RunMessageLoop(*windows);
 
     // Let the window map and paint for a moment, then take the picture.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-    while (std::chrono::steady_clock::now() < until) {
-        WindowMessage message;
-        while (windows->peekMessage(message, true)) {
-            if (!ui::CUIManager::TranslateMessage(message)) {
-                windows->translateMessage(message);
-                windows->dispatchMessage(message);
-            }
-        }
-        windows->backend().waitForEvents(20);
-    }
+    windows->loop().runUntil([] { return false; }, 800);
     auto& x11 = static_cast<X11Display&>(windows->backend());
     x11.sync();
     if (!PngWriter::write(x11.grabScreen(), snapshot, &error)) {

@@ -98,8 +98,7 @@ void CButtonUI::HandleEvent(UIEvent& event)
         Invalidate();
         return;
     case UIEventType::SetCursor:
-        if (platform::WindowSystem* windows = platform::WindowSystem::current())
-            windows->setCursor(platform::CursorShape::Hand);
+        SetCursorShape(platform::CursorShape::Hand);
         return;
     default:
         break;

@@ -25,9 +25,9 @@ CComboWnd::CComboWnd(CComboUI* owner) : owner_(owner) {}
 CComboWnd* CComboWnd::Open(CComboUI* owner)
 {
     CUIManager* ownerManager = owner->GetManager();
-    WindowSystem* windows = WindowSystem::current();
-    if (!windows || !ownerManager || ownerManager->GetPaintWindow() == NoWindow)
+    if (!ownerManager || !ownerManager->HasWindowSystem() || ownerManager->GetPaintWindow() == NoWindow)
         return nullptr;
+    WindowSystem* windows = &ownerManager->Windows();
     const WindowHandle ownerWindow = ownerManager->GetPaintWindow();
 
     // As high as the visible items and the frame, up to the drop box height.
@@ -46,7 +46,7 @@ CComboWnd* CComboWnd::Open(CComboUI* owner)
 
     auto* window = new CComboWnd(owner);
     window->oldSelection_ = owner->GetCurSel();
-    if (window->Create(ownerWindow, "", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, below.x, top, width, height) ==
+    if (window->Create(*windows, ownerWindow, "", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, below.x, top, width, height) ==
         NoWindow) {
         delete window;
         return nullptr;
@@ -61,7 +61,7 @@ unsigned CComboWnd::ClassStyle() const { return CS_DBLCLKS; }
 
 void CComboWnd::BuildRoot()
 {
-    manager_.Init(window_);
+    manager_.Init(Windows(), window_);
     CUIManager& ownerManager = *owner_->GetManager();
     // Lookups of default attribute lists go on to the combo's window, and
     // the items draw with its fonts and colours.

@@ -90,8 +90,8 @@ void CEditUI::SetPasswordChar(char32_t character)
 void CEditUI::SetNativeBackground(std::uint32_t colour)
 {
     nativeBkColour_ = colour;
-    if (window_)
-        platform::WindowSystem::current()->invalidateRect(window_->GetHWND(), nullptr, false);
+    if (platform::WindowSystem* windows = Windows(); windows && window_)
+        windows->invalidateRect(window_->GetHWND(), nullptr, false);
 }
 
 void CEditUI::SetNormalImage(std::string_view image)
@@ -151,8 +151,7 @@ void CEditUI::HandleEvent(UIEvent& event)
     switch (event.type) {
     case UIEventType::SetCursor:
         if (IsEnabled()) {
-            if (platform::WindowSystem* windows = platform::WindowSystem::current())
-                windows->setCursor(platform::CursorShape::IBeam);
+            SetCursorShape(platform::CursorShape::IBeam);
             return;
         }
         break;

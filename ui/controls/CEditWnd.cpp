@@ -35,7 +35,7 @@ CEditWnd* CEditWnd::Open(CEditUI* owner)
     auto* window = new CEditWnd(owner);
     const Rect rect = window->PlaceOverOwner();
     const unsigned style = WS_CHILD | ES_AUTOHSCROLL | (owner->IsPasswordMode() ? ES_PASSWORD : 0u);
-    if (window->Create(manager->GetPaintWindow(), "", style, 0, rect.left, rect.top, rect.width(), rect.height()) ==
+    if (window->Create(manager->Windows(), manager->GetPaintWindow(), "", style, 0, rect.left, rect.top, rect.width(), rect.height()) ==
         NoWindow) {
         delete window;
         return nullptr;

@@ -127,7 +127,7 @@ Rect CLabelUI::TextRect() const
 
 platform::Point CLabelUI::CursorPoint(const UIEvent& event) const
 {
-    platform::WindowSystem* windows = platform::WindowSystem::current();
+    platform::WindowSystem* windows = Windows();
     if (!windows || !manager_ || manager_->GetPaintWindow() == platform::NoWindow)
         return event.mouse;
     return windows->screenToClient(manager_->GetPaintWindow(), windows->cursorPos());

@@ -86,8 +86,7 @@ void CListHeaderItemUI::HandleEvent(UIEvent& event)
     const bool onSeparator = dragable_ && SeparatorRect().contains(event.mouse.x, event.mouse.y);
     switch (event.type) {
     case UIEventType::SetCursor:
-        if (platform::WindowSystem* windows = platform::WindowSystem::current())
-            windows->setCursor(onSeparator ? platform::CursorShape::SizeWE : platform::CursorShape::Arrow);
+        SetCursorShape(onSeparator ? platform::CursorShape::SizeWE : platform::CursorShape::Arrow);
         return;
     case UIEventType::ButtonDown:
     case UIEventType::DblClick:

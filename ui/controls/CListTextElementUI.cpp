@@ -55,9 +55,7 @@ void CListTextElementUI::HandleEvent(UIEvent& event)
     if (mouseEnabled_ && linkCount_ > 0) {
         switch (event.type) {
         case UIEventType::SetCursor:
-            if (platform::WindowSystem* windows = platform::WindowSystem::current())
-                windows->setCursor(LinkAt(event.mouse) >= 0 ? platform::CursorShape::Hand
-                                                            : platform::CursorShape::Arrow);
+            SetCursorShape(LinkAt(event.mouse) >= 0 ? platform::CursorShape::Hand : platform::CursorShape::Arrow);
             return;
         case UIEventType::ButtonUp:
             if (const int link = LinkAt(event.mouse); link >= 0 && IsEnabled() && manager_) {

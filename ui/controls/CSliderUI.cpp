@@ -146,8 +146,7 @@ void CSliderUI::HandleEvent(UIEvent& event)
     case UIEventType::SetCursor: {
         const platform::Point cursor = CursorPoint(event);
         if (IsEnabled() && GetThumbRect().contains(cursor.x, cursor.y)) {
-            if (platform::WindowSystem* windows = platform::WindowSystem::current())
-                windows->setCursor(platform::CursorShape::Hand);
+            SetCursorShape(platform::CursorShape::Hand);
             return;
         }
         break;

@@ -64,8 +64,7 @@ void CTextUI::HandleEvent(UIEvent& event)
     switch (event.type) {
     case UIEventType::SetCursor:
         if (LinkAt(CursorPoint(event)) >= 0) {
-            if (platform::WindowSystem* windows = platform::WindowSystem::current())
-                windows->setCursor(platform::CursorShape::Hand);
+            SetCursorShape(platform::CursorShape::Hand);
             return;
         }
         break;

@@ -206,8 +206,7 @@ void CControlUI::HandleEvent(UIEvent& event)
         Invalidate();
         return;
     case UIEventType::SetCursor:
-        if (platform::WindowSystem* windows = platform::WindowSystem::current())
-            windows->setCursor(platform::CursorShape::Arrow);
+        SetCursorShape(platform::CursorShape::Arrow);
         return;
     case UIEventType::Timer:
         if (manager_)
@@ -456,6 +455,21 @@ void CControlUI::SetBkImage(std::string_view image)
         return;
     bkImage_ = image;
     Invalidate();
+}
+
+} // namespace pelmo::ui
+
+namespace pelmo::ui {
+
+platform::WindowSystem* CControlUI::Windows() const
+{
+    return manager_ && manager_->HasWindowSystem() ? &manager_->Windows() : nullptr;
+}
+
+void CControlUI::SetCursorShape(platform::CursorShape shape) const
+{
+    if (platform::WindowSystem* windows = Windows())
+        windows->setCursor(shape);
 }
 
 } // namespace pelmo::ui

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/graphics/Rect.h"
+#include "platform/window/WindowTypes.h"
 #include "ui/core/CEventSource.h"
 #include "ui/core/UIEvent.h"
 #include "ui/painter/UIDC.h"
@@ -192,6 +193,11 @@ protected:
     // Forwards an event to the parent's HandleEvent, or handles it here.
     void PassToParent(UIEvent& event);
     void SetSizeProperty(int& field, int value);
+    // The window system of the window this control is shown in; none until
+    // the control belongs to a manager that has a window.
+    platform::WindowSystem* Windows() const;
+    // Shows `shape` as the pointer while it is over this control.
+    void SetCursorShape(platform::CursorShape shape) const;
 
     CUIManager* manager_ = nullptr;
     CControlUI* parent_ = nullptr;

@@ -18,11 +18,9 @@ using namespace pelmo::platform;
 
 namespace {
 
-std::vector<CUIManager*>& managerList()
-{
-    static std::vector<CUIManager*> managers;
-    return managers;
-}
+// The window property that binds a window to its manager, so that the loop
+// finds the manager of a message's window.
+constexpr const char* managerProperty = "PelmoUIManager";
 
 constexpr std::uint32_t dirtyOutline = 0xFFFF0000;
 
@@ -34,8 +32,8 @@ CUIManager::CUIManager()
     : defaultFont_(FontSystem::defaultGuiFontDescription())
 {
     resources_.images().SetRepaintHandler([this] {
-        if (window_ != NoWindow && WindowSystem::current())
-            Windows().invalidateRect(window_, nullptr, false);
+        if (window_ != NoWindow && windows_)
+            windows_->invalidateRect(window_, nullptr, false);
     });
 }
 
@@ -46,30 +44,40 @@ CUIManager::~CUIManager()
     asyncNotifications_.clear();
     CControlUI* root = std::exchange(root_, nullptr);
     delete root;
-    if (WindowSystem::current()) {
-        timers_.KillAll(Windows());
-        tooltip_.Destroy(Windows());
+    if (windows_) {
+        timers_.KillAll(*windows_);
+        tooltip_.Destroy(*windows_);
         if (captured_)
-            Windows().releaseCapture();
+            windows_->releaseCapture();
+        if (ManagerOf(*windows_, window_) == this)
+            windows_->removeProperty(window_, managerProperty);
     }
-    std::erase(managerList(), this);
 }
 
 WindowSystem& CUIManager::Windows() const
 {
-    WindowSystem* windows = WindowSystem::current();
-    assert(windows && "a window system must be open before windows are used");
-    return *windows;
+    assert(windows_ && "Init binds the manager to its window system");
+    return *windows_;
 }
 
-void CUIManager::Init(WindowHandle window)
+void CUIManager::Init(WindowSystem& windows, WindowHandle window)
 {
+    if (windows_ && ManagerOf(*windows_, window_) == this)
+        windows_->removeProperty(window_, managerProperty);
+    windows_ = &windows;
     window_ = window;
-    if (std::find(managerList().begin(), managerList().end(), this) == managerList().end())
-        managerList().push_back(this);
+    if (window != NoWindow)
+        windows.setProperty(window, managerProperty, reinterpret_cast<std::intptr_t>(this));
+    if (!windows.loop().hasPreTranslate())
+        windows.loop().setPreTranslate(&CUIManager::TranslateMessage);
 }
 
-const std::vector<CUIManager*>& CUIManager::Managers() { return managerList(); }
+CUIManager* CUIManager::ManagerOf(WindowSystem& windows, WindowHandle window)
+{
+    if (window == NoWindow)
+        return nullptr;
+    return reinterpret_cast<CUIManager*>(windows.property(window, managerProperty));
+}
 
 bool CUIManager::AttachRoot(CControlUI* root)
 {
@@ -122,8 +130,8 @@ void CUIManager::ReapObjects(CControlUI* control)
         keyControl_ = nullptr;
     if (control == root_)
         root_ = nullptr;
-    if (WindowSystem::current())
-        timers_.KillControl(Windows(), control);
+    if (windows_)
+        timers_.KillControl(*windows_, control);
     std::erase_if(names_, [control](const auto& entry) { return entry.second == control; });
     for (UINotification& notification : asyncNotifications_)
         if (notification.sender == control)
@@ -172,7 +180,7 @@ UIEvent CUIManager::MakeEvent(UIEventType type, CControlUI* sender, WParam wPara
     UIEvent event;
     event.type = type;
     event.sender = sender;
-    event.timestamp = WindowSystem::current() ? Windows().tickCount() : 0;
+    event.timestamp = windows_ ? windows_->tickCount() : 0;
     event.mouse = mouse_;
     event.keyState = KeyState();
     event.wParam = wParam;
@@ -182,7 +190,7 @@ UIEvent CUIManager::MakeEvent(UIEventType type, CControlUI* sender, WParam wPara
 
 std::uint16_t CUIManager::KeyState() const
 {
-    WindowSystem* windows = WindowSystem::current();
+    const WindowSystem* windows = windows_;
     if (!windows)
         return 0;
     unsigned state = 0;
@@ -338,7 +346,7 @@ void CUIManager::DispatchNotification(CControlUI* sender, std::string_view type,
 void CUIManager::DispatchNotification(UINotification& notification, bool async)
 {
     notification.mouse = mouse_;
-    notification.timestamp = WindowSystem::current() ? Windows().tickCount() : 0;
+    notification.timestamp = windows_ ? windows_->tickCount() : 0;
     if (async) {
         // A queued notification waits for the next message of the window;
         // the window is sent one so that it never waits for the user.
@@ -475,8 +483,8 @@ void CUIManager::Invalidate(const Rect& rect)
 
 void CUIManager::HideTooltip()
 {
-    if (WindowSystem::current())
-        tooltip_.Hide(Windows());
+    if (windows_)
+        tooltip_.Hide(*windows_);
 }
 
 void CUIManager::Paint()
@@ -855,37 +863,26 @@ bool CUIManager::PreMessageHandling(const WindowMessage& message, LResult& resul
     return false;
 }
 
-bool CUIManager::TranslateMessage(const WindowMessage& message)
+bool CUIManager::TranslateMessage(WindowSystem& windows, const WindowMessage& message)
 {
-    WindowSystem* windows = WindowSystem::current();
-    if (!windows || message.window == NoWindow)
+    if (message.window == NoWindow)
         return false;
-    const bool child = (windows->style(message.window) & WS_CHILD) != 0;
-    const WindowHandle parent = child ? windows->parent(message.window) : NoWindow;
-    const std::vector<CUIManager*> managers = managerList();
-    for (CUIManager* manager : managers) {
-        if (std::find(managerList().begin(), managerList().end(), manager) == managerList().end())
-            continue;
-        if (manager->window_ != message.window && (parent == NoWindow || manager->window_ != parent))
-            continue;
-        LResult result = 0;
-        if (manager->PreMessageHandling(message, result))
-            return true;
-    }
-    return false;
+    // A child window without a manager of its own (a native edit box) has
+    // its keys handled by the manager of the window it sits in.
+    LResult result = 0;
+    if (CUIManager* own = ManagerOf(windows, message.window); own && own->PreMessageHandling(message, result))
+        return true;
+    if ((windows.style(message.window) & WS_CHILD) == 0)
+        return false;
+    CUIManager* outer = ManagerOf(windows, windows.parent(message.window));
+    return outer && outer->PreMessageHandling(message, result);
 }
 
-int CUIManager::RunMessageLoop()
+int CUIManager::RunMessageLoop(WindowSystem& windows)
 {
-    WindowSystem& windows = *WindowSystem::current();
-    WindowMessage message;
-    while (windows.getMessage(message)) {
-        if (TranslateMessage(message))
-            continue;
-        windows.translateMessage(message);
-        windows.dispatchMessage(message);
-    }
-    return static_cast<int>(message.wParam);
+    if (!windows.loop().hasPreTranslate())
+        windows.loop().setPreTranslate(&CUIManager::TranslateMessage);
+    return windows.loop().run();
 }
 
 void CUIManager::SetSkinFolder(std::string_view path) { UIResources::SetSkinFolder(path); }

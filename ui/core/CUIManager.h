@@ -45,9 +45,13 @@ public:
     CUIManager(const CUIManager&) = delete;
     CUIManager& operator=(const CUIManager&) = delete;
 
-    void Init(platform::WindowHandle window);
+    // Binds the manager to its window on `windows`, and gives that system's
+    // loop the UI's pre-message handling.
+    void Init(platform::WindowSystem& windows, platform::WindowHandle window);
     platform::WindowHandle GetPaintWindow() const { return window_; }
+    // The window system given to Init; only valid after it.
     platform::WindowSystem& Windows() const;
+    bool HasWindowSystem() const { return windows_ != nullptr; }
 
     bool AttachRoot(CControlUI* root);
     CControlUI* GetRoot() const { return root_; }
@@ -166,14 +170,15 @@ public:
     // shortcuts, system keys. True when the message was consumed.
     bool PreMessageHandling(const platform::WindowMessage& message, platform::LResult& result);
 
-    // The process-wide loop: each message is offered to the pre-message
-    // handling of the manager of its window (or of the window a child
-    // window belongs to), then translated and dispatched, until WM_QUIT.
+    // Runs the loop of `windows` until WM_QUIT: each message is offered to
+    // the pre-message handling of the manager of its window (or of the
+    // window a child window belongs to), then translated and dispatched.
     // Returns the quit message's exit code.
-    static int RunMessageLoop();
+    static int RunMessageLoop(platform::WindowSystem& windows);
     // The pre-message step of the loop for one message.
-    static bool TranslateMessage(const platform::WindowMessage& message);
-    static const std::vector<CUIManager*>& Managers();
+    static bool TranslateMessage(platform::WindowSystem& windows, const platform::WindowMessage& message);
+    // The manager bound to a window, if any.
+    static CUIManager* ManagerOf(platform::WindowSystem& windows, platform::WindowHandle window);
 
     // Process-wide resource settings.
     static void SetSkinFolder(std::string_view path);
@@ -195,6 +200,7 @@ private:
     void ShowTooltip();
     void HideTooltip();
 
+    platform::WindowSystem* windows_ = nullptr;
     platform::WindowHandle window_ = platform::NoWindow;
     CControlUI* root_ = nullptr;
     CControlUI* focus_ = nullptr;

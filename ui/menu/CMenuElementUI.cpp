@@ -29,13 +29,13 @@ void* CMenuElementUI::AsInterface(std::string_view name)
 // the work area ends there).
 void CMenuElementUI::ShowSubMenu()
 {
-    WindowSystem* windows = WindowSystem::current();
-    if (!windows || !menu_ || menu_->GetHWND() == NoWindow)
+    if (!menu_ || menu_->GetHWND() == NoWindow)
         return;
+    WindowSystem* windows = &menu_->Windows();
     const WindowHandle menuWindow = menu_->GetHWND();
     const Point at{windows->windowRect(menuWindow).right, windows->clientToScreen(menuWindow, Point{0, item_.top}).y};
     if (subMenu_->GetHWND() == NoWindow) {
-        if (!subMenu_->Init(at, menuWindow, this, menu_->GetIconWidth()))
+        if (!subMenu_->Init(*windows, at, menuWindow, this, menu_->GetIconWidth()))
             return;
     } else {
         subMenu_->SetPoint(at);
@@ -79,7 +79,7 @@ void CMenuElementUI::HandleEvent(UIEvent& event)
         // command carries no lParam: a window manager would take a window
         // handle there for the window the command came from.
         if (IsEnabled() && !subMenu_) {
-            if (WindowSystem* windows = WindowSystem::current())
+            if (WindowSystem* windows = Windows())
                 windows->postMessage(CMenuUI::MenuOwnerWindow(), WM_COMMAND, makeWParam(id_, 0), 0);
             CMenuUI::CloseAllMenus();
         }

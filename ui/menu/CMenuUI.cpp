@@ -52,11 +52,10 @@ CMenuUI::~CMenuUI()
     std::erase(openMenus(), this);
     // The window goes while this is still a menu, so that it is closed as
     // one; FinalMessage then finds the object on its way out.
-    if (window_ != NoWindow)
-        if (WindowSystem* windows = WindowSystem::current(); windows && windows->isWindow(window_)) {
-            destroying_ = true;
-            windows->destroyWindow(window_);
-        }
+    if (window_ != NoWindow && HasWindowSystem() && Windows().isWindow(window_)) {
+        destroying_ = true;
+        Windows().destroyWindow(window_);
+    }
     if (!listAttached_)
         delete list_;
 }
@@ -166,19 +165,19 @@ void CMenuUI::AddSeparator(std::uint32_t colour)
     AddElement(element, 2, false);
 }
 
-bool CMenuUI::Init(Point point, WindowHandle owner, CMenuElementUI* parentElement, int iconWidth)
+bool CMenuUI::Init(WindowSystem& windows, Point point, WindowHandle owner, CMenuElementUI* parentElement,
+                   int iconWidth)
 {
-    WindowSystem* windows = WindowSystem::current();
-    if (!windows || window_ != NoWindow)
+    if (window_ != NoWindow)
         return false;
     parentElement_ = parentElement;
     point_ = point;
     iconWidth_ = style_ == 1 ? plainIconWidth : iconWidth;
     if (!parentElement) {
         CloseAllMenus();
-        menuOwner = windows->topLevel(owner);
+        menuOwner = windows.topLevel(owner);
     }
-    if (Create(owner, "", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, point.x, point.y, width_, height_) == NoWindow)
+    if (Create(windows, owner, "", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, point.x, point.y, width_, height_) == NoWindow)
         return false;
     openMenus().push_back(this);
     return true;
@@ -186,7 +185,7 @@ bool CMenuUI::Init(Point point, WindowHandle owner, CMenuElementUI* parentElemen
 
 void CMenuUI::AttachList()
 {
-    manager_.Init(window_);
+    manager_.Init(Windows(), window_);
     list_->ApplyAttributeString("inset=\"2,2,2,2\" bkcolor=\"0xFFE9FFFF\" bordersize=\"0\" header=\"hidden\"");
     list_->SetBkColor(bkColour_);
     if (font_)

@@ -62,7 +62,8 @@ public:
     // Makes the (hidden) window at a screen point: owned by `owner` for a
     // top-level menu, which first closes every other open menu; by the
     // parent row's menu for a sub-menu.
-    bool Init(platform::Point point, platform::WindowHandle owner, CMenuElementUI* parentElement = nullptr,
+    bool Init(platform::WindowSystem& windows, platform::Point point, platform::WindowHandle owner,
+              CMenuElementUI* parentElement = nullptr,
               int iconWidth = 4);
     // Places the menu inside the work area and shows it on top, with the
     // keyboard focus; closes a menu without rows instead.

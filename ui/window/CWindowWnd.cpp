@@ -23,16 +23,14 @@ CWindowWnd::~CWindowWnd()
     // so it goes with the object. While this destructor runs the object is
     // a plain CWindowWnd: the window's last messages reach the class's
     // default procedure (which for a superclass frees its own state).
-    if (window_ != NoWindow)
-        if (WindowSystem* windows = WindowSystem::current(); windows && windows->isWindow(window_))
-            windows->destroyWindow(window_);
+    if (window_ != NoWindow && windows_ && windows_->isWindow(window_))
+        windows_->destroyWindow(window_);
 }
 
 WindowSystem& CWindowWnd::Windows() const
 {
-    WindowSystem* windows = WindowSystem::current();
-    assert(windows && "a window system must be open before windows are made");
-    return *windows;
+    assert(windows_ && "Create binds the window to its window system");
+    return *windows_;
 }
 
 bool CWindowWnd::RegisterWindowClass()
@@ -57,9 +55,10 @@ bool CWindowWnd::RegisterSuperclass()
     return Windows().registerClass(windowClass) != WindowSystem::RegisterResult::Invalid;
 }
 
-WindowHandle CWindowWnd::Create(WindowHandle parent, std::string_view title, unsigned style, unsigned exStyle, int x,
+WindowHandle CWindowWnd::Create(WindowSystem& windows, WindowHandle parent, std::string_view title, unsigned style, unsigned exStyle, int x,
                                 int y, int width, int height, std::uintptr_t menu)
 {
+    windows_ = &windows;
     const bool superclassed = !SuperclassName().empty();
     if (superclassed ? !RegisterSuperclass() : !RegisterWindowClass())
         return NoWindow;
@@ -78,9 +77,9 @@ WindowHandle CWindowWnd::Create(WindowHandle parent, std::string_view title, uns
     return Windows().createWindow(params);
 }
 
-LResult CWindowWnd::WindowProcedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
+LResult CWindowWnd::WindowProcedure(WindowSystem& windows, WindowHandle window, unsigned message, WParam wParam,
+                                    LParam lParam)
 {
-    WindowSystem& windows = *WindowSystem::current();
     CWindowWnd* self = nullptr;
     if (message == WM_NCCREATE) {
         self = static_cast<CWindowWnd*>(reinterpret_cast<CreateStruct*>(lParam)->createParam);
@@ -89,12 +88,12 @@ LResult CWindowWnd::WindowProcedure(WindowHandle window, unsigned message, WPara
     } else {
         self = reinterpret_cast<CWindowWnd*>(windows.userData(window));
     }
-    return Dispatch(self, window, message, wParam, lParam, false);
+    return Dispatch(windows, self, window, message, wParam, lParam, false);
 }
 
-LResult CWindowWnd::SuperclassProcedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
+LResult CWindowWnd::SuperclassProcedure(WindowSystem& windows, WindowHandle window, unsigned message, WParam wParam,
+                                        LParam lParam)
 {
-    WindowSystem& windows = *WindowSystem::current();
     CWindowWnd* self = nullptr;
     if (message == WM_NCCREATE) {
         self = static_cast<CWindowWnd*>(reinterpret_cast<CreateStruct*>(lParam)->createParam);
@@ -103,13 +102,12 @@ LResult CWindowWnd::SuperclassProcedure(WindowHandle window, unsigned message, W
     } else {
         self = reinterpret_cast<CWindowWnd*>(windows.property(window, objectProperty));
     }
-    return Dispatch(self, window, message, wParam, lParam, true);
+    return Dispatch(windows, self, window, message, wParam, lParam, true);
 }
 
-LResult CWindowWnd::Dispatch(CWindowWnd* self, WindowHandle window, unsigned message, WParam wParam, LParam lParam,
-                             bool superclassed)
+LResult CWindowWnd::Dispatch(WindowSystem& windows, CWindowWnd* self, WindowHandle window, unsigned message,
+                             WParam wParam, LParam lParam, bool superclassed)
 {
-    WindowSystem& windows = *WindowSystem::current();
     if (!self)
         return windows.defWindowProc(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
@@ -155,17 +153,21 @@ void CWindowWnd::CentreOnOwner()
 
 void CWindowWnd::Close()
 {
-    if (window_ != NoWindow && Windows().isWindow(window_))
+    if (window_ != NoWindow && windows_ && windows_->isWindow(window_))
         Windows().postMessage(window_, WM_CLOSE, 0, 0);
 }
 
 LResult CWindowWnd::SendMessage(unsigned message, WParam wParam, LParam lParam)
 {
+    if (!windows_)
+        return 0;
     return Windows().sendMessage(window_, message, wParam, lParam);
 }
 
 bool CWindowWnd::PostMessage(unsigned message, WParam wParam, LParam lParam)
 {
+    if (!windows_)
+        return false;
     return Windows().postMessage(window_, message, wParam, lParam);
 }
 

@@ -27,9 +27,13 @@ public:
     CWindowWnd& operator=(const CWindowWnd&) = delete;
 
     platform::WindowHandle GetHWND() const { return window_; }
+    // The window system given to Create; only valid after it.
+    platform::WindowSystem& Windows() const;
+    bool HasWindowSystem() const { return windows_ != nullptr; }
 
-    // Returns the window, or none when the class or the window cannot be made.
-    platform::WindowHandle Create(platform::WindowHandle parent, std::string_view title, unsigned style,
+    // Makes the window on `windows`, which it belongs to from now on. Returns
+    // the window, or none when the class or the window cannot be made.
+    platform::WindowHandle Create(platform::WindowSystem& windows, platform::WindowHandle parent, std::string_view title, unsigned style,
                                   unsigned exStyle, int x = platform::CW_USEDEFAULT,
                                   int y = platform::CW_USEDEFAULT, int width = 0, int height = 0,
                                   std::uintptr_t menu = 0);
@@ -51,19 +55,19 @@ protected:
     virtual platform::LResult HandleWindowMessage(unsigned message, platform::WParam wParam, platform::LParam lParam);
     virtual void FinalMessage(platform::WindowHandle) {}
 
-    platform::WindowSystem& Windows() const;
     platform::WindowHandle window_ = platform::NoWindow;
 
 private:
     bool RegisterWindowClass();
     bool RegisterSuperclass();
-    static platform::LResult WindowProcedure(platform::WindowHandle window, unsigned message, platform::WParam wParam,
+    static platform::LResult WindowProcedure(platform::WindowSystem& windows, platform::WindowHandle window, unsigned message, platform::WParam wParam,
                                              platform::LParam lParam);
-    static platform::LResult SuperclassProcedure(platform::WindowHandle window, unsigned message,
+    static platform::LResult SuperclassProcedure(platform::WindowSystem& windows, platform::WindowHandle window, unsigned message,
                                                  platform::WParam wParam, platform::LParam lParam);
-    static platform::LResult Dispatch(CWindowWnd* self, platform::WindowHandle window, unsigned message,
+    static platform::LResult Dispatch(platform::WindowSystem& windows, CWindowWnd* self, platform::WindowHandle window, unsigned message,
                                       platform::WParam wParam, platform::LParam lParam, bool superclassed);
 
+    platform::WindowSystem* windows_ = nullptr;
     platform::WindowProc previousProcedure_ = nullptr;
 };
 
