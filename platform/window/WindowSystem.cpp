@@ -11,7 +11,7 @@
 #include "platform/window/HeadlessDisplay.h"
 #include "platform/window/TooltipWindow.h"
 #include "platform/window/WindowCompositor.h"
-#include "platform/window/X11Display.h"
+#include "platform/x11/X11Display.h"
 
 namespace pelmo::platform {
 

@@ -3,7 +3,8 @@
 #include <chrono>
 #include <functional>
 
-#include "platform/window/X11Display.h"
+#include "platform/x11/X11Display.h"
+#include "tests/support/XTestInput.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/ui/WindowTestSupport.h"
 #include "ui/layout/CVerticalLayoutUI.h"
@@ -31,6 +32,8 @@ TEST(X11Display, ShapedWindowAppearsAndASyntheticClickReachesItsButton)
     std::unique_ptr<WindowSystem> windows = WindowSystem::open(WindowSystem::Choice::X11, xvfb.display(), &error);
     ASSERT_TRUE(windows) << error;
     auto& x11 = static_cast<X11Display&>(windows->backend());
+    test::XTestInput input(xvfb.display());
+    ASSERT_TRUE(input.ready()) << "the server has no XTest extension";
     ASSERT_TRUE(x11.hasShape());
 
     auto* root = new CVerticalLayoutUI;
@@ -54,9 +57,9 @@ TEST(X11Display, ShapedWindowAppearsAndASyntheticClickReachesItsButton)
         }));
         EXPECT_NE(shot.pixel(101, 101), windowColour);
 
-        ASSERT_TRUE(x11.fakeMotion(200, 140));
-        ASSERT_TRUE(x11.fakeButton(1, true));
-        ASSERT_TRUE(x11.fakeButton(1, false));
+        ASSERT_TRUE(input.motion(200, 140));
+        ASSERT_TRUE(input.button(1, true));
+        ASSERT_TRUE(input.button(1, false));
         EXPECT_TRUE(test::runUntil(*windows, [&] { return window.logged("click:ok_btn"); }));
         EXPECT_TRUE(button->received(UIEventType::ButtonDown));
     }

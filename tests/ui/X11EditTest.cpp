@@ -6,7 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/window/X11Display.h"
+#include "platform/x11/X11Display.h"
+#include "tests/support/XTestInput.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/ui/WindowTestSupport.h"
 #include "ui/controls/CEditUI.h"
@@ -149,6 +150,8 @@ TEST(X11Edit, TypingThroughTheServerEditsTheTextAndTheClipboardIsSharedWithOther
     std::unique_ptr<WindowSystem> windows = WindowSystem::open(WindowSystem::Choice::X11, xvfb.display(), &error);
     ASSERT_TRUE(windows) << error;
     auto& x11 = static_cast<X11Display&>(windows->backend());
+    test::XTestInput input(xvfb.display());
+    ASSERT_TRUE(input.ready()) << "the server has no XTest extension";
     {
         auto* root = new CVerticalLayoutUI;
         root->SetBkColor(windowColour);
@@ -164,23 +167,23 @@ TEST(X11Edit, TypingThroughTheServerEditsTheTextAndTheClipboardIsSharedWithOther
         }));
 
         auto key = [&](unsigned virtualKey) {
-            x11.fakeKey(virtualKey, true);
-            x11.fakeKey(virtualKey, false);
+            input.key(virtualKey, true);
+            input.key(virtualKey, false);
         };
         auto withControl = [&](unsigned virtualKey) {
-            x11.fakeKey(VK_CONTROL, true);
+            input.key(VK_CONTROL, true);
             key(virtualKey);
-            x11.fakeKey(VK_CONTROL, false);
+            input.key(VK_CONTROL, false);
         };
-        ASSERT_TRUE(x11.fakeMotion(200, 62));
-        x11.fakeButton(1, true);
-        x11.fakeButton(1, false);
+        ASSERT_TRUE(input.motion(200, 62));
+        input.button(1, true);
+        input.button(1, false);
         ASSERT_TRUE(test::runUntil(*windows, [&] { return edit->GetEditWindow() != nullptr; }));
         key('H');
         key('I');
-        x11.fakeKey(VK_SHIFT, true);
+        input.key(VK_SHIFT, true);
         key('1');
-        x11.fakeKey(VK_SHIFT, false);
+        input.key(VK_SHIFT, false);
         ASSERT_TRUE(test::runUntil(*windows, [&] { return edit->GetText() == "hi!"; })) << edit->GetText();
         EXPECT_EQ(window.count("textchanged:name_edit"), 3u);
         // A key of another script, which has no virtual-key code.

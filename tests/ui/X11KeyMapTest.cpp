@@ -3,7 +3,7 @@
 #include <X11/keysym.h>
 
 #include "platform/window/WindowMessages.h"
-#include "platform/window/X11KeyMap.h"
+#include "platform/x11/X11KeyMap.h"
 
 using namespace pelmo::platform;
 

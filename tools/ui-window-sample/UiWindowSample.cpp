@@ -17,7 +17,7 @@
 #include "platform/graphics/PngWriter.h"
 #include "platform/window/HeadlessDisplay.h"
 #include "platform/window/WindowSystem.h"
-#include "platform/window/X11Display.h"
+#include "platform/x11/X11Display.h"
 #include "tools/ui-window-sample/SampleWindow.h"
 
 using namespace pelmo;

@@ -1,4 +1,4 @@
-#include "platform/window/X11Display.h"
+#include "platform/x11/X11Display.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,14 +17,13 @@
 #include "platform/window/FdWatchSet.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
-#include "platform/window/X11KeyMap.h"
+#include "platform/x11/X11KeyMap.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/XShm.h>
-#include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
@@ -103,7 +102,6 @@ struct X11Display::Impl {
     int depth = 24;
     bool shapeExtension = false;
     bool sharedMemory = false;
-    bool xtest = false;
     int wakeRead = -1;
     int wakeWrite = -1;
     FdWatchSet watches;
@@ -276,9 +274,6 @@ std::unique_ptr<X11Display> X11Display::open(const std::string& name, std::strin
     int eventBase = 0;
     int errorBase = 0;
     impl->shapeExtension = XShapeQueryExtension(display, &eventBase, &errorBase);
-    int major = 0;
-    int minor = 0;
-    impl->xtest = XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor);
     // Frames are 32-bit 0x00RRGGBB pixels; other visuals take XPutImage's
     // conversion.
     impl->sharedMemory = impl->depth >= 24 && impl->probeSharedMemory();
@@ -599,37 +594,6 @@ unsigned long X11Display::nativeWindow(WindowHandle handle) const
 }
 
 void X11Display::sync() { XSync(impl_->display, False); }
-
-bool X11Display::fakeMotion(int x, int y)
-{
-    if (!impl_->xtest)
-        return false;
-    XTestFakeMotionEvent(impl_->display, impl_->screen, x, y, CurrentTime);
-    XFlush(impl_->display);
-    return true;
-}
-
-bool X11Display::fakeButton(unsigned button, bool pressed)
-{
-    if (!impl_->xtest)
-        return false;
-    XTestFakeButtonEvent(impl_->display, button, pressed ? True : False, CurrentTime);
-    XFlush(impl_->display);
-    return true;
-}
-
-bool X11Display::fakeKey(unsigned virtualKey, bool pressed)
-{
-    std::optional<unsigned long> keysym = X11KeyMap::keysymFor(virtualKey);
-    if (!impl_->xtest || !keysym)
-        return false;
-    const KeyCode code = XKeysymToKeycode(impl_->display, *keysym);
-    if (code == 0)
-        return false;
-    XTestFakeKeyEvent(impl_->display, code, pressed ? True : False, CurrentTime);
-    XFlush(impl_->display);
-    return true;
-}
 
 std::string X11Display::clipboardText()
 {

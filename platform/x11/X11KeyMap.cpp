@@ -1,4 +1,4 @@
-#include "platform/window/X11KeyMap.h"
+#include "platform/x11/X11KeyMap.h"
 
 #include <X11/keysym.h>
 

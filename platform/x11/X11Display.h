@@ -56,11 +56,6 @@ public:
     // Waits until the server has handled every request so far.
     void sync();
 
-    // Synthetic input through the XTest extension, as if from the user; for
-    // tests. False when the server lacks the extension.
-    bool fakeMotion(int x, int y);
-    bool fakeButton(unsigned button, bool pressed);
-    bool fakeKey(unsigned virtualKey, bool pressed);
     // The root window's pixels (opaque), for screenshots.
     Surface grabScreen();
 
