@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <thread>
+
 #include <chrono>
 #include <functional>
 
@@ -63,4 +68,23 @@ TEST(X11Display, ShapedWindowAppearsAndASyntheticClickReachesItsButton)
         EXPECT_TRUE(test::runUntil(*windows, [&] { return window.logged("click:ok_btn"); }));
         EXPECT_TRUE(button->received(UIEventType::ButtonDown));
     }
+
+    // A descriptor signalled from another thread wakes the loop waiting on
+    // the server connection.
+    const int signal = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    bool woken = false;
+    x11.watchFd(signal, [&] {
+        std::uint64_t count = 0;
+        [[maybe_unused]] ssize_t got = ::read(signal, &count, sizeof count);
+        woken = true;
+    });
+    std::thread other([signal] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t written = ::write(signal, &one, sizeof one);
+    });
+    EXPECT_TRUE(windows->loop().runUntil([&] { return woken; }, 5000));
+    other.join();
+    x11.unwatchFd(signal);
+    ::close(signal);
 }
