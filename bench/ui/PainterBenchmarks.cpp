@@ -10,6 +10,7 @@
 
 #include "platform/graphics/PngWriter.h"
 #include "platform/graphics/TextLayout.h"
+#include "ui/window/UIApplication.h"
 #include "ui/painter/CUIPainter.h"
 #include "ui/painter/UIPaintResources.h"
 #include "ui/resources/UIResources.h"
@@ -157,6 +158,7 @@ void BM_FullRepaint(benchmark::State& state)
             buttons.setPixel(x, y, (x % 96 < 4 || x % 96 > 91) ? 0x80204080u : 0xFF3060C0u);
     pelmo::platform::PngWriter::write(backgroundImage, folder + "/background.png");
     pelmo::platform::PngWriter::write(buttons, folder + "/buttons.png");
+    pelmo::ui::UIApplication application;
     pelmo::ui::UIResources::SetSkinFolder(folder);
 
     pelmo::ui::UIPaintResources resources;

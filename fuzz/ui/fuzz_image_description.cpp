@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/graphics/Surface.h"
+#include "ui/window/UIApplication.h"
 #include "ui/painter/CUIPainter.h"
 #include "ui/painter/UIPaintResources.h"
 #include "ui/resources/UIResources.h"
@@ -20,6 +21,8 @@ pelmo::ui::UIPaintResources* resources = nullptr;
 // for the process's lifetime is not taken for a leak of one input.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // The application object lives as long as the process.
+    new pelmo::ui::UIApplication;
     pelmo::ui::UIResources::SetSkinFolder(PELMO_FIXTURES "/ui");
     resources = new pelmo::ui::UIPaintResources;
     return 0;

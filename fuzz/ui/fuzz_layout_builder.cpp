@@ -15,6 +15,7 @@
 
 #include "platform/window/HeadlessDisplay.h"
 #include "platform/window/WindowSystem.h"
+#include "ui/window/UIApplication.h"
 #include "ui/builder/CLayoutBuilder.h"
 #include "ui/builder/IDialogBuilderCallback.h"
 #include "ui/core/CContainerUI.h"
@@ -56,6 +57,8 @@ protected:
 };
 
 struct Screen {
+    ui::UIApplication app;
+
     Screen()
     {
         auto backend = std::make_unique<platform::HeadlessDisplay>();

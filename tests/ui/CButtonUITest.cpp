@@ -30,7 +30,6 @@ constexpr std::uint32_t selectedColour = 0xFF00CCCC;
 struct CButtonUITest : ::testing::Test {
     CButtonUITest()
     {
-        UIResources::Reset();
         UIResources::SetSkinFolder(skin.path());
         for (auto [name, colour] : {std::pair{"normal.png", normalColour}, {"hot.png", hotColour},
                                     {"pushed.png", pushedColour}, {"focused.png", focusedColour},
@@ -45,7 +44,6 @@ struct CButtonUITest : ::testing::Test {
           </HorizontalLayout><Control /></VerticalLayout></Window>)");
         display().runUntilIdle();
     }
-    ~CButtonUITest() override { UIResources::Reset(); }
 
     platform::HeadlessDisplay& display() { return *screen.display; }
     std::uint32_t buttonColour() { return display().screenshot().pixel(20, 10); }

@@ -32,8 +32,6 @@ using platform::TextStyle;
 namespace {
 
 struct CLayoutBuilderTest : ::testing::Test {
-    CLayoutBuilderTest() { UIResources::Reset(); }
-    ~CLayoutBuilderTest() override { UIResources::Reset(); }
 
     // Builds without a manager; the test owns the result.
     std::unique_ptr<CControlUI> build(const std::string& layout, IDialogBuilderCallback* callback = nullptr)

@@ -9,6 +9,7 @@
 #include "ui/builder/CLayoutElement.h"
 #include "ui/builder/CLayoutReader.h"
 #include "ui/resources/ResourceModule.h"
+#include "ui/window/UIApplication.h"
 #include "ui/resources/ResourceReader.h"
 #include "ui/resources/UIResources.h"
 
@@ -265,12 +266,9 @@ TEST(CLayoutReaderTest, DeepNestingIsParsedAndWalkedWithoutExhaustingTheStack)
 
 class CLayoutReaderFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        UIResources::Reset();
-        UIResources::SetSkinFolder(test::uiFixture("layouts"));
-    }
-    void TearDown() override { UIResources::Reset(); }
+    void SetUp() override { UIResources::SetSkinFolder(test::uiFixture("layouts")); }
+
+    UIApplication app;
 };
 
 TEST_F(CLayoutReaderFileTest, TheSameLayoutReadsAlikeInUtf8AndBothUtf16ByteOrders)

@@ -196,5 +196,4 @@ TEST_F(ScrolledColumn, EachPartDrawsTheImageOfItsStateAndTheRestKeepThePlainLook
     // The arrows have no images: their plain look differs from the thumb's.
     const Rect up = bar->Button1Rect();
     EXPECT_NE(pixels.pixel(up.left + 1, up.top + 1), 0xFF00A000u);
-    UIResources::Reset();
 }

@@ -135,5 +135,4 @@ TEST_F(CSliderUITest, AProgressBarFillsItsShareWithItsForeImageFromTheLeftOrFrom
     const platform::Surface shot = display().screenshot();
     EXPECT_EQ(inkBounds(shot, Rect{0, 0, 100, 12}, 0xFFFFFFFF), (Rect{0, 0, 25, 12}));
     EXPECT_EQ(inkBounds(shot, Rect{0, 12, 10, 112}, 0xFFFFFFFF), (Rect{0, 37, 10, 112}));
-    UIResources::Reset();
 }

@@ -4,6 +4,7 @@
 
 #include "tests/ui/UiTestSupport.h"
 #include "ui/resources/ImageTable.h"
+#include "ui/window/UIApplication.h"
 
 namespace pelmo::ui {
 namespace {
@@ -47,7 +48,7 @@ TEST(ImageTableTest, SwitchingSkinFoldersReloadsEveryTableAndDropsImagesTheNewSk
     platform::PngWriter::write(test::solid(1, 1, 0xFF0000FF), english.file("Title.png"));
     platform::PngWriter::write(test::solid(1, 1, 0xFFFF0000), chinese.file("Title.png"));
     platform::PngWriter::write(test::solid(1, 1, 0xFF00FF00), chinese.file("OnlyChinese.png"));
-    UIResources::Reset();
+    UIApplication app;
     UIResources::SetSkinFolder(chinese.path());
 
     ImageTable main;
@@ -71,7 +72,6 @@ TEST(ImageTableTest, SwitchingSkinFoldersReloadsEveryTableAndDropsImagesTheNewSk
     EXPECT_EQ(popup.FindImage("Title.png")->bitmap.pixel(0, 0), 0xFF0000FFu);
     EXPECT_FALSE(main.FindImage("OnlyChinese.png"));
     EXPECT_EQ(repaints, 1);
-    UIResources::Reset();
 }
 
 } // namespace

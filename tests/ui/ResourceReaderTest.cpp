@@ -7,6 +7,7 @@
 #include "tests/platform/TemporaryFolder.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/resources/ResourceReader.h"
+#include "ui/window/UIApplication.h"
 #include "ui/resources/UIResources.h"
 
 namespace pelmo::ui {
@@ -25,12 +26,9 @@ std::string readError(std::string_view name, std::string_view type = {},
 
 class ResourceReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        UIResources::Reset();
-        UIResources::SetSkinFolder(folder.path());
-    }
-    void TearDown() override { UIResources::Reset(); }
+    void SetUp() override { UIResources::SetSkinFolder(folder.path()); }
+
+    UIApplication app;
 
     void writeFile(const std::string& name, const std::string& bytes)
     {

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "ui/resources/UIResources.h"
+#include "ui/window/UIApplication.h"
 
 namespace pelmo::ui {
 namespace {
 
 class UIResourcesTest : public ::testing::Test {
 protected:
-    void TearDown() override { UIResources::Reset(); }
+    UIApplication app;
 };
 
 TEST_F(UIResourcesTest, SkinFolderGetsOneTrailingSeparator)

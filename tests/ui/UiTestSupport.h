@@ -9,6 +9,7 @@
 #include "ui/painter/UIDC.h"
 #include "ui/painter/UIPaintResources.h"
 #include "ui/resources/UIResources.h"
+#include "ui/window/UIApplication.h"
 
 namespace pelmo::test {
 
@@ -20,15 +21,15 @@ inline std::string uiFixture(const std::string& name)
 // A surface of one colour with a device context over all of it, and a skin
 // folder of its own that the test fills with images.
 struct PaintBench {
+    ui::UIApplication app;
+
     explicit PaintBench(int width = 32, int height = 32, std::uint32_t background = 0xFF000000)
         : surface(width, height)
     {
         surface.clear(background);
-        ui::UIResources::Reset();
         ui::UIResources::SetSkinFolder(skin.path());
         dc = ui::UIDC{&surface, surface.bounds(), nullptr, &resources};
     }
-    ~PaintBench() { ui::UIResources::Reset(); }
 
     // Writes an image into the skin folder; `pixels` are premultiplied.
     void addImage(const std::string& name, const platform::Surface& pixels)

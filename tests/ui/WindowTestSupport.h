@@ -14,12 +14,15 @@
 #include "ui/core/CUIManager.h"
 #include "ui/core/INotifyUI.h"
 #include "ui/window/CWindowWnd.h"
+#include "ui/window/UIApplication.h"
 
 namespace pelmo::test {
 
 // A headless window system for one test, with the UI's pre-message
 // handling in its loop.
 struct HeadlessScreen {
+    ui::UIApplication app;
+
     HeadlessScreen()
     {
         auto backend = std::make_unique<platform::HeadlessDisplay>();

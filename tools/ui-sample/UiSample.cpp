@@ -11,6 +11,7 @@
 #include "platform/graphics/PngWriter.h"
 #include "platform/graphics/TextLayout.h"
 #include "tools/ui-sample/SampleSkin.h"
+#include "ui/window/UIApplication.h"
 #include "ui/painter/CUIPainter.h"
 #include "ui/painter/UIPaintResources.h"
 #include "ui/resources/UIResources.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     }
     if (!pelmo::tools::writeSampleSkin(folder + "/"))
         return 1;
+    pelmo::ui::UIApplication application;
     pelmo::ui::UIResources::SetSkinFolder(folder);
 
     pelmo::ui::UIPaintResources resources;

@@ -10,6 +10,7 @@
 #include "ui/controls/CListUI.h"
 #include "ui/layout/CHorizontalLayoutUI.h"
 #include "ui/menu/CMenuElementUI.h"
+#include "ui/menu/MenuState.h"
 
 namespace pelmo::ui {
 
@@ -17,14 +18,15 @@ using namespace pelmo::platform;
 
 namespace {
 
-// The menus open now, top-level first, and where their commands go. Only
-// menus share this; it lives on the UI thread.
-std::vector<CMenuUI*>& openMenus()
+MenuState* installed = nullptr;
+
+// Without an application object no menu opens, so this stays empty.
+MenuState& state()
 {
-    static std::vector<CMenuUI*> menus;
-    return menus;
+    static MenuState none;
+    return installed ? *installed : none;
 }
-WindowHandle menuOwner = NoWindow;
+std::vector<CMenuUI*>& openMenus() { return state().open; }
 
 // The gap a menu keeps to the top of the work area.
 constexpr int topMargin = 4;
@@ -60,9 +62,11 @@ CMenuUI::~CMenuUI()
         delete list_;
 }
 
+void CMenuUI::InstallState(MenuState* menus) { installed = menus; }
+
 const std::vector<CMenuUI*>& CMenuUI::OpenMenus() { return openMenus(); }
 
-WindowHandle CMenuUI::MenuOwnerWindow() { return menuOwner; }
+WindowHandle CMenuUI::MenuOwnerWindow() { return state().owner; }
 
 unsigned CMenuUI::ClassStyle() const { return CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS; }
 
@@ -168,14 +172,14 @@ void CMenuUI::AddSeparator(std::uint32_t colour)
 bool CMenuUI::Init(WindowSystem& windows, Point point, WindowHandle owner, CMenuElementUI* parentElement,
                    int iconWidth)
 {
-    if (window_ != NoWindow)
+    if (window_ != NoWindow || !installed)
         return false;
     parentElement_ = parentElement;
     point_ = point;
     iconWidth_ = style_ == 1 ? plainIconWidth : iconWidth;
     if (!parentElement) {
         CloseAllMenus();
-        menuOwner = windows.topLevel(owner);
+        state().owner = windows.topLevel(owner);
     }
     if (Create(windows, owner, "", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, point.x, point.y, width_, height_) == NoWindow)
         return false;
@@ -267,7 +271,7 @@ LResult CMenuUI::HandleWindowMessage(unsigned message, WParam wParam, LParam lPa
         }
         break;
     case WM_DESTROY:
-        Windows().postMessage(menuOwner, WM_COMMAND, makeWParam(closedCommand, 0), 0);
+        Windows().postMessage(state().owner, WM_COMMAND, makeWParam(closedCommand, 0), 0);
         std::erase(openMenus(), this);
         break;
     default:

@@ -13,6 +13,7 @@ namespace pelmo::ui {
 
 class CListUI;
 class CMenuElementUI;
+struct MenuState;
 
 // A pop-up menu: a topmost tool window whose list holds the rows
 // (CMenuElementUI). Rows may be added before or after Init, which makes the
@@ -74,6 +75,8 @@ public:
     int GetIconWidth() const { return iconWidth_; }
 
     // The open menus and the window their commands go to.
+    // The application object's menu state; without one, Init fails.
+    static void InstallState(MenuState* menus);
     static const std::vector<CMenuUI*>& OpenMenus();
     static platform::WindowHandle MenuOwnerWindow();
     static void CloseAllMenus();

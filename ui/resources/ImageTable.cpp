@@ -10,24 +10,24 @@ namespace pelmo::ui {
 
 namespace {
 
-// The live tables, in creation order. The UI runs on one thread.
-std::vector<ImageTable*>& liveTables()
-{
-    static std::vector<ImageTable*> tables;
-    return tables;
-}
+// The live tables, in creation order; the registry belongs to the
+// application object. The UI runs on one thread.
+ImageTableRegistry* registry = nullptr;
 
 } // namespace
 
+void ImageTable::InstallRegistry(ImageTableRegistry* tables) { registry = tables; }
+
 ImageTable::ImageTable()
 {
-    liveTables().push_back(this);
+    if (registry)
+        registry->push_back(this);
 }
 
 ImageTable::~ImageTable()
 {
-    auto& tables = liveTables();
-    tables.erase(std::remove(tables.begin(), tables.end(), this), tables.end());
+    if (registry)
+        std::erase(*registry, this);
 }
 
 const LoadedImage* ImageTable::CacheImage(std::string_view name, std::string_view type, std::uint32_t mask)
@@ -95,12 +95,12 @@ void ImageTable::ReloadImagesEverywhere()
 {
     // A repaint handler may create or destroy windows; work on a copy and
     // skip tables that went away meanwhile.
-    std::vector<ImageTable*> tables = liveTables();
-    for (ImageTable* table : tables) {
-        const auto& live = liveTables();
-        if (std::find(live.begin(), live.end(), table) != live.end())
+    if (!registry)
+        return;
+    const ImageTableRegistry tables = *registry;
+    for (ImageTable* table : tables)
+        if (registry && std::find(registry->begin(), registry->end(), table) != registry->end())
             table->ReloadImages();
-    }
 }
 
 } // namespace pelmo::ui

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "ui/resources/LoadedImage.h"
 
@@ -15,10 +16,18 @@ namespace pelmo::ui {
 // window manager owns one; images are decoded on first use and live until
 // dropped or until the table goes. The type and mask of a name's first load
 // stay with it, so two strings naming the same file with different masks
-// share the first bitmap. Every live table is known process-wide, so that a
-// change of skin folder can reload the images of all windows.
+// share the first bitmap. Every live table is entered in the application
+// object's registry, so that a change of skin folder can reload the images
+// of all windows.
+class ImageTable;
+using ImageTableRegistry = std::vector<ImageTable*>;
+
 class ImageTable {
 public:
+    // The application object's registry, or none: tables made while none is
+    // installed are not reloaded by ReloadImagesEverywhere.
+    static void InstallRegistry(ImageTableRegistry* registry);
+
     ImageTable();
     ~ImageTable();
     ImageTable(const ImageTable&) = delete;

@@ -4,20 +4,24 @@ namespace pelmo::ui {
 
 namespace {
 
-struct Settings {
-    const ResourceModule* program = nullptr;
-    const ResourceModule* layout = nullptr;
-    std::string skinFolder;
-    std::string skinArchive;
-};
+UIResourceSettings* installed = nullptr;
 
-Settings& settings()
+// What is read and written when no application object is there: written
+// values are dropped at the next access.
+UIResourceSettings& settings()
 {
-    static Settings instance;
-    return instance;
+    if (installed)
+        return *installed;
+    static UIResourceSettings detached;
+    detached = UIResourceSettings{};
+    return detached;
 }
 
 } // namespace
+
+void UIResources::Install(UIResourceSettings* settings) { installed = settings; }
+
+bool UIResources::Installed() { return installed != nullptr; }
 
 void UIResources::SetProgramModule(const ResourceModule* module)
 {
@@ -73,11 +77,6 @@ void UIResources::SetSkinArchive(std::string_view name)
 const std::string& UIResources::GetSkinArchive()
 {
     return settings().skinArchive;
-}
-
-void UIResources::Reset()
-{
-    settings() = Settings{};
 }
 
 } // namespace pelmo::ui

@@ -7,13 +7,27 @@
 
 namespace pelmo::ui {
 
-// The process-wide resource settings every window shares: the program
-// module, the module that holds layouts and resource images, the skin folder
-// that image and layout file names are relative to, and an optional zip
-// archive in that folder to read files from instead. Set at start-up and on
-// a change of language; used on the UI thread only.
+// The resource settings every window shares: the program module, the
+// module that holds layouts and resource images, the skin folder that image
+// and layout file names are relative to, and an optional zip archive in that
+// folder to read files from instead.
+struct UIResourceSettings {
+    const ResourceModule* program = nullptr;
+    const ResourceModule* layout = nullptr;
+    std::string skinFolder;
+    std::string skinArchive;
+};
+
+// Access to the settings of the application object (UIApplication), which
+// owns them and installs them for its lifetime. Without one, every setting
+// reads as unset and setting one changes nothing. Set at start-up and on a
+// change of language; used on the UI thread only.
 class UIResources {
 public:
+    // The application object's settings, or none.
+    static void Install(UIResourceSettings* settings);
+    static bool Installed();
+
     static void SetProgramModule(const ResourceModule* module);
     static const ResourceModule* GetProgramModule();
     // The layout module; the program module when none is set.
@@ -29,9 +43,6 @@ public:
     static const std::string& GetSkinFolder();
     static void SetSkinArchive(std::string_view name);
     static const std::string& GetSkinArchive();
-
-    // Back to nothing set, for tests.
-    static void Reset();
 };
 
 } // namespace pelmo::ui
