@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <span>
 #include <sstream>
@@ -30,6 +31,14 @@ using namespace pelmo;
 using namespace pelmo::ui;
 namespace names = pelmo::app::names;
 using platform::Rect;
+
+namespace pelmo::platform {
+// Rectangles read as l,t,r,b in failure messages.
+void PrintTo(const Rect& rect, std::ostream* out)
+{
+    *out << rect.left << ',' << rect.top << ',' << rect.right << ',' << rect.bottom;
+}
+} // namespace pelmo::platform
 
 namespace {
 
@@ -101,35 +110,53 @@ int leadingInt(const std::string& text, std::size_t& at)
     return value;
 }
 
-// The pictures of the skins as the skin build describes them: one line per
-// file, name, width and height separated by tabs.
-std::map<std::string, std::pair<int, int>> readPictureManifest(const std::string& path)
+// The lines of a tab-separated table of the skins, without its comments.
+std::vector<std::vector<std::string>> readTable(const std::string& path)
 {
-    std::map<std::string, std::pair<int, int>> pictures;
+    std::vector<std::vector<std::string>> rows;
     std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
         std::vector<std::string> fields;
         std::stringstream split(line);
         for (std::string field; std::getline(split, field, '\t');)
             fields.push_back(field);
-        if (fields.size() < 3 || fields[0].empty() || fields[0][0] == '#')
-            continue;
-        try {
-            std::size_t at = 0;
-            const int width = leadingInt(fields[fields.size() - 2], at);
-            at = 0;
-            const int height = leadingInt(fields.back(), at);
-            // The name is the field before the size; a file listed more than
-            // once (per skin folder) must fit the smallest of its pictures.
-            auto [entry, added] = pictures.emplace(fields[fields.size() - 3], std::pair{width, height});
-            if (!added)
-                entry->second = {std::min(entry->second.first, width), std::min(entry->second.second, height)};
-        } catch (const std::exception&) {
-            continue; // a header line
-        }
+        rows.push_back(std::move(fields));
     }
+    return rows;
+}
+
+bool isNumber(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The pictures of the skins, by file name: width and height (the same in
+// every skin folder).
+std::map<std::string, std::pair<int, int>> readPictureManifest(const std::string& path)
+{
+    std::map<std::string, std::pair<int, int>> pictures;
+    for (const auto& row : readTable(path))
+        if (row.size() >= 3 && isNumber(row[1]) && isNumber(row[2]))
+            pictures.emplace(row[0], std::pair{std::stoi(row[1]), std::stoi(row[2])});
     return pictures;
+}
+
+// Where the pictures draw what a control must sit on, by control name: the
+// rectangle in the coordinates of the control's window. Lines that describe
+// a family of controls by a rule rather than by a name are left out.
+std::map<std::string, Rect> readPicturePlaces(const std::string& path)
+{
+    std::map<std::string, Rect> places;
+    for (const auto& row : readTable(path)) {
+        if (row.size() < 6 || !std::all_of(row.begin() + 2, row.begin() + 6, isNumber))
+            continue;
+        const int x = std::stoi(row[2]);
+        const int y = std::stoi(row[3]);
+        places.emplace(row[1], Rect{x, y, x + std::stoi(row[4]), y + std::stoi(row[5])});
+    }
+    return places;
 }
 
 // The image description strings of one layout: every attribute whose name
@@ -211,6 +238,47 @@ struct ProgramLayoutsTest : ::testing::Test {
         return window;
     }
 
+    // Lays the window out once for every combination of tab pages (the main
+    // window's four pages, and the three sensor panels of the first) and
+    // hands over the named controls shown in each. Controls the program
+    // shows later, or shows one of, count as shown; the optical panel's 4800
+    // options stay hidden for good.
+    static void forEachView(BuiltWindow& window, const std::function<void(const std::vector<CControlUI*>&)>& check)
+    {
+        std::vector<CTabLayoutUI*> tabs;
+        for (CControlUI* control : window.controls()) {
+            if (auto* tab = dynamic_cast<CTabLayoutUI*>(control))
+                tabs.push_back(tab);
+            else if (!dynamic_cast<CTabLayoutUI*>(control->GetParent()))
+                control->SetVisible(true);
+        }
+        for (std::size_t level = 0; level < 4; ++level)
+            if (CControlUI* hidden = window.find(names::kOpticalDpiOptions[level * 5 + 4].name))
+                hidden->SetVisible(false);
+
+        std::vector<int> choice(tabs.size(), 0);
+        for (;;) {
+            std::string view = "view";
+            for (std::size_t i = 0; i < tabs.size(); ++i) {
+                tabs[i]->SelectItem(choice[i]);
+                view += " " + tabs[i]->GetName() + "=" + std::to_string(choice[i]);
+            }
+            window.layOut();
+            SCOPED_TRACE(view);
+            std::vector<CControlUI*> shown;
+            for (CControlUI* control : window.controls())
+                if (control->IsVisible() && !control->GetName().empty())
+                    shown.push_back(control);
+            check(shown);
+
+            std::size_t next = 0;
+            while (next < tabs.size() && ++choice[next] == tabs[next]->GetCount())
+                choice[next++] = 0;
+            if (next == tabs.size())
+                break;
+        }
+    }
+
     ResourceModule program;
     PageCallback callback;
 };
@@ -226,17 +294,27 @@ const WindowControls windows[] = {
     {165, names::kMacroPlayOptionControls},
 };
 
-// The controls that share one place on purpose: only one of each set is
-// ever shown at a time.
+// The controls that share a place on purpose: the popups show one message
+// of their set at a time, and a left-button warning covers its own row of
+// the button list while it is shown.
 bool sharePlaceOnPurpose(const std::string& a, const std::string& b)
 {
-    auto in = [&](std::span<const names::ControlName> set) {
-        auto has = [&](const std::string& name) {
-            return std::any_of(set.begin(), set.end(), [&](const auto& each) { return each.name == name; });
-        };
-        return has(a) && has(b);
+    auto indexIn = [](std::span<const names::ControlName> set, const std::string& name) {
+        auto found = std::find_if(set.begin(), set.end(), [&](const auto& each) { return each.name == name; });
+        return found == set.end() ? -1 : static_cast<int>(found - set.begin());
     };
-    return in(names::kPopupQuestionLabels) || in(names::kMessageBoxLabels) || in(names::kLeftWarningLabels);
+    auto bothIn = [&](std::span<const names::ControlName> set) {
+        return indexIn(set, a) >= 0 && indexIn(set, b) >= 0;
+    };
+    if (bothIn(names::kPopupQuestionLabels) || bothIn(names::kMessageBoxLabels) || bothIn(names::kLeftWarningLabels))
+        return true;
+    for (const auto& [warning, other] : {std::pair{a, b}, std::pair{b, a}}) {
+        const int row = indexIn(names::kLeftWarningLabels, warning);
+        if (row >= 0 &&
+            (indexIn(names::kButtonNameLabels, other) == row || indexIn(names::kAssignmentButtons, other) == row))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -426,36 +504,7 @@ TEST_F(ProgramLayoutsTest, ShownControlsNeitherOverlapNorLeaveTheirParentAndBack
     for (int id : {133, 142, 143, 165, 178}) {
         BuiltWindow window = build(id);
         ASSERT_NE(window.root, nullptr);
-        // Controls the program shows later (or shows one of) count as shown;
-        // only tab pages stay as the tab layouts decide.
-        std::vector<CTabLayoutUI*> tabs;
-        for (CControlUI* control : window.controls()) {
-            if (auto* tab = dynamic_cast<CTabLayoutUI*>(control))
-                tabs.push_back(tab);
-            else if (!dynamic_cast<CTabLayoutUI*>(control->GetParent()))
-                control->SetVisible(true);
-        }
-        // The optical panel's 4800 options stay hidden for good.
-        for (std::size_t level = 0; level < 4; ++level)
-            if (CControlUI* hidden = window.find(names::kOpticalDpiOptions[level * 5 + 4].name))
-                hidden->SetVisible(false);
-
-        // Every combination of tab pages: the main window's four pages, and
-        // the three sensor panels of the first.
-        std::vector<int> choice(tabs.size(), 0);
-        for (;;) {
-            for (std::size_t i = 0; i < tabs.size(); ++i)
-                tabs[i]->SelectItem(choice[i]);
-            window.layOut();
-            std::string view = "layout " + std::to_string(id);
-            for (int each : choice)
-                view += " tab " + std::to_string(each);
-            SCOPED_TRACE(view);
-
-            std::vector<CControlUI*> shown;
-            for (CControlUI* control : window.controls())
-                if (control->IsVisible() && !control->GetName().empty() && !dynamic_cast<CTabLayoutUI*>(control))
-                    shown.push_back(control);
+        forEachView(window, [&](const std::vector<CControlUI*>& shown) {
             const Rect client{0, 0, window.width, window.height};
             for (CControlUI* control : shown) {
                 const Rect at = control->GetPos();
@@ -471,21 +520,44 @@ TEST_F(ProgramLayoutsTest, ShownControlsNeitherOverlapNorLeaveTheirParentAndBack
                     }
                 }
             }
-            for (std::size_t a = 0; a < shown.size(); ++a)
+            for (std::size_t a = 0; a < shown.size(); ++a) {
                 for (std::size_t b = a + 1; b < shown.size(); ++b) {
                     const std::string& first = shown[a]->GetName();
                     const std::string& second = shown[b]->GetName();
-                    if (sharePlaceOnPurpose(first, second))
-                        continue;
-                    EXPECT_FALSE(shown[a]->GetPos().intersects(shown[b]->GetPos()))
-                        << first << " overlaps " << second;
+                    const bool tabs = dynamic_cast<CTabLayoutUI*>(shown[a]) || dynamic_cast<CTabLayoutUI*>(shown[b]);
+                    if (!tabs && !sharePlaceOnPurpose(first, second)) {
+                        EXPECT_FALSE(shown[a]->GetPos().intersects(shown[b]->GetPos()))
+                            << first << " overlaps " << second;
+                    }
                 }
-
-            std::size_t next = 0;
-            while (next < tabs.size() && ++choice[next] == tabs[next]->GetCount())
-                choice[next++] = 0;
-            if (next == tabs.size())
-                break;
-        }
+            }
+        });
     }
+}
+
+TEST_F(ProgramLayoutsTest, EveryControlSitsWhereItsPictureDrawsIt)
+{
+    const auto places = readPicturePlaces(PELMO_SKIN_PLACES);
+    if (places.empty())
+        GTEST_SKIP() << "no picture places at " << PELMO_SKIN_PLACES;
+    std::set<std::string> placed;
+    for (int id : {133, 142, 143, 165, 178}) {
+        BuiltWindow window = build(id);
+        ASSERT_NE(window.root, nullptr);
+        forEachView(window, [&](const std::vector<CControlUI*>& shown) {
+            for (CControlUI* control : shown) {
+                auto place = places.find(control->GetName());
+                if (place == places.end())
+                    continue;
+                placed.insert(control->GetName());
+                EXPECT_EQ(control->GetPos(), place->second) << control->GetName();
+            }
+        });
+    }
+    // The places of the popups' fixed controls and of every page are among
+    // those checked, so a table that drifted from the layouts shows here.
+    for (std::string_view name : {"closebtn", "quitbtn", "maincontrolbtn", "Tab_Sensor", "macro_name_list",
+                                  "apversionlabel", "popup_message_ok_btn", "msgbox_ok_btn", "keyspopup_ok_btn",
+                                  "macroplay_ok_btn"})
+        EXPECT_TRUE(placed.contains(std::string(name))) << name;
 }
