@@ -21,6 +21,7 @@
 #include "ui/controls/CButtonUI.h"
 #include "ui/controls/COptionUI.h"
 #include "ui/controls/CSliderUI.h"
+#include "ui/core/AttributeValue.h"
 #include "ui/core/CContainerUI.h"
 #include "ui/layout/CTabLayoutUI.h"
 #include "ui/painter/ImageDescription.h"
@@ -102,14 +103,6 @@ struct BuiltWindow {
     void layOut() { root->SetPos(Rect{0, 0, width, height}); }
 };
 
-int leadingInt(const std::string& text, std::size_t& at)
-{
-    std::size_t used = 0;
-    const int value = std::stoi(text.substr(at), &used);
-    at += used + 1;
-    return value;
-}
-
 // The lines of a tab-separated table of the skins, without its comments.
 std::vector<std::vector<std::string>> readTable(const std::string& path)
 {
@@ -171,7 +164,8 @@ void collectImages(CLayoutElement element, std::vector<std::string>& images)
         }
         // An attribute list: name="value" pairs.
         for (std::size_t at = value.find("=\""); at != std::string_view::npos; at = value.find("=\"", at)) {
-            const std::size_t nameStart = value.rfind(' ', at) == std::string_view::npos ? 0 : value.rfind(' ', at) + 1;
+            const std::size_t blank = value.rfind(' ', at);
+            const std::size_t nameStart = blank == std::string_view::npos ? 0 : blank + 1;
             const std::size_t end = value.find('"', at + 2);
             if (end == std::string_view::npos)
                 break;
@@ -225,12 +219,9 @@ struct ProgramLayoutsTest : ::testing::Test {
         EXPECT_NE(window.root, nullptr) << "layout " << id << ": " << builder.GetLastErrorMessage() << " at "
                                         << builder.GetLastErrorLocation();
         const CLayoutElement root = builder.GetReader().GetRoot();
-        std::size_t at = 0;
-        const std::string size = root.GetAttributeValue("size");
-        if (!size.empty()) {
-            window.width = leadingInt(size, at);
-            window.height = leadingInt(size, at);
-        }
+        const auto size = AttributeValue::ReadPair(root.GetAttributeValue("size"));
+        window.width = size.cx;
+        window.height = size.cy;
         window.caption = root.GetAttributeValue("caption");
         window.sizebox = root.GetAttributeValue("sizebox");
         if (window.root)
