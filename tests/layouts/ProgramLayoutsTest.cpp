@@ -552,3 +552,22 @@ TEST_F(ProgramLayoutsTest, EveryControlSitsWhereItsPictureDrawsIt)
                                   "macroplay_ok_btn"})
         EXPECT_TRUE(placed.contains(std::string(name))) << name;
 }
+
+TEST_F(ProgramLayoutsTest, TheMainWindowListsTheFontsTheLanguagesChooseByIndex)
+{
+    CLayoutBuilder builder;
+    std::unique_ptr<CControlUI> root(builder.Create(133, "xml", &callback));
+    ASSERT_NE(root, nullptr);
+    std::vector<std::pair<std::string, std::string>> fonts;
+    for (CLayoutElement element = builder.GetReader().GetRoot().GetFirstChild(); element;
+         element = element.GetNextSibling()) {
+        if (element.GetName() == "Font") {
+            EXPECT_FALSE(AttributeValue::Boolean(element.GetAttributeValue("bold")));
+            EXPECT_FALSE(AttributeValue::Boolean(element.GetAttributeValue("italic")));
+            fonts.emplace_back(element.GetAttributeValue("name"), element.GetAttributeValue("size"));
+        }
+    }
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Verdana", "14"}, {"Verdana", "12"}, {"Microsoft JhengHei", "14"}, {"微软雅黑", "14"}, {"Verdana", "11"}};
+    EXPECT_EQ(fonts, expected);
+}
