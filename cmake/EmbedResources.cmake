@@ -4,9 +4,11 @@
 # resource 133); files whose names do not begin with a digit are left out,
 # and ids must be below 65536 and unique within the folder.
 #
-#   pelmo_embed_resources(<target> FOLDER <dir> TYPE <type> NAME <name>)
+#   pelmo_embed_resources(<target> FOLDER <dir> TYPE <type> NAME <name> [PUBLIC])
 #
 # generates <name>.h and <name>.cpp at build time and adds them to the target.
+# With PUBLIC, targets that link <target> can include <name>.h as well (a
+# resource library); otherwise only <target> itself sees it.
 # The header declares
 #
 #   std::vector<pelmo::ui::ResourceEntry> pelmo::embedded::<name>();
@@ -90,7 +92,7 @@ endif()
 include_guard(GLOBAL)
 
 function(pelmo_embed_resources target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "FOLDER;TYPE;NAME" "")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "PUBLIC" "FOLDER;TYPE;NAME" "")
   if(NOT ARG_FOLDER OR NOT ARG_TYPE OR NOT ARG_NAME)
     message(FATAL_ERROR "pelmo_embed_resources(${target}) needs FOLDER, TYPE and NAME")
   endif()
@@ -105,5 +107,9 @@ function(pelmo_embed_resources target)
     COMMENT "Embedding the ${ARG_TYPE} resources of ${ARG_FOLDER}"
     VERBATIM)
   target_sources(${target} PRIVATE "${output_dir}/${ARG_NAME}.cpp" "${output_dir}/${ARG_NAME}.h")
-  target_include_directories(${target} PRIVATE "${output_dir}")
+  if(ARG_PUBLIC)
+    target_include_directories(${target} PUBLIC "${output_dir}")
+  else()
+    target_include_directories(${target} PRIVATE "${output_dir}")
+  endif()
 endfunction()
