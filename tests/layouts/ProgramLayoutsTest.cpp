@@ -15,6 +15,7 @@
 
 #include "ProgramLayouts.h"
 #include "app/pages/ControlNames.h"
+#include "ui/window/UIApplication.h"
 #include "ui/builder/CLayoutBuilder.h"
 #include "ui/builder/CLayoutElement.h"
 #include "ui/builder/IDialogBuilderCallback.h"
@@ -206,10 +207,8 @@ constexpr int allLayouts[] = {133, 134, 135, 136, 137, 138, 139, 140, 142, 143, 
 struct ProgramLayoutsTest : ::testing::Test {
     ProgramLayoutsTest() : program("/opt/pelmo/PelmoMice", embedded::ProgramLayouts())
     {
-        UIResources::Reset();
         UIResources::SetProgramModule(&program);
     }
-    ~ProgramLayoutsTest() override { UIResources::Reset(); }
 
     BuiltWindow build(int id)
     {
@@ -270,6 +269,7 @@ struct ProgramLayoutsTest : ::testing::Test {
         }
     }
 
+    UIApplication app;
     ResourceModule program;
     PageCallback callback;
 };
