@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/settings/ProfileConversion.h"
+#include "app/link/ProfileConversion.h"
 #include "app/settings/StoreDefaults.h"
 #include "app/settings/StoredText.h"
 

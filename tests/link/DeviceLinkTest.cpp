@@ -13,8 +13,8 @@
 
 #include "DeviceTestSupport.h"
 #include "app/macros/MacroLibrary.h"
-#include "app/settings/DeviceLibrary.h"
-#include "app/settings/DeviceLink.h"
+#include "app/link/DeviceLibrary.h"
+#include "app/link/DeviceLink.h"
 #include "app/settings/SettingsFiles.h"
 #include "app/settings/StoreDefaults.h"
 #include "app/settings/StoredText.h"

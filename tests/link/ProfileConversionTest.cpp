@@ -10,7 +10,7 @@
 
 #include "app/keys/KeyTable.h"
 #include "app/macros/MacroEventText.h"
-#include "app/settings/ProfileConversion.h"
+#include "app/link/ProfileConversion.h"
 #include "app/settings/StoreDefaults.h"
 #include "app/settings/StoredText.h"
 

@@ -6,8 +6,8 @@
 
 #include "app/macros/MacroLibrary.h"
 #include "app/settings/DataFolder.h"
-#include "app/settings/DeviceLibrary.h"
-#include "app/settings/DeviceLink.h"
+#include "app/link/DeviceLibrary.h"
+#include "app/link/DeviceLink.h"
 #include "app/settings/SettingsFiles.h"
 #include "app/settings/SettingsStore.h"
 #include "platform/session/SessionPointerSettings.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/settings/IFirmwareSource.h"
-#include "app/settings/ProfileConversion.h"
+#include "app/link/ProfileConversion.h"
 #include "app/settings/SettingsStore.h"
 #include "pelmo_api.h"
 

@@ -1,4 +1,4 @@
-#include "app/settings/ProfileConversion.h"
+#include "app/link/ProfileConversion.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "app/settings/DeviceLink.h"
+#include "app/link/DeviceLink.h"
 
 #include <cstring>
 
 #include "app/macros/MacroLibrary.h"
-#include "app/settings/DeviceLibrary.h"
+#include "app/link/DeviceLibrary.h"
 #include "app/settings/LevelTables.h"
 #include "app/settings/SettingsFiles.h"
 #include "app/settings/StoreDefaults.h"

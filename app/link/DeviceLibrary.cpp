@@ -1,4 +1,4 @@
-#include "app/settings/DeviceLibrary.h"
+#include "app/link/DeviceLibrary.h"
 
 #include <string>
 
