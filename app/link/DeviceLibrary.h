@@ -40,8 +40,7 @@ public:
 
     bool loaded() const { return library_ != nullptr; }
 
-    int open() const;
-    int close() const;
+    // The commands: send them only within a MouseSession.
     ApiResult getFirmwareInfo(std::uint16_t* version, std::uint8_t* infoA, std::uint8_t* infoB) const;
     ApiResult getFirmwareVersion(std::uint16_t* version) const;
     ApiResult getCurrentProfile(std::uint8_t* profile) const;
@@ -55,6 +54,11 @@ public:
     std::string lastDiagnostic() const;
 
 private:
+    // Opening and closing belong to MouseSession, which pairs them.
+    friend class MouseSession;
+    int open() const;
+    int close() const;
+
     struct EntryPoints {
         int (*openDevice)() = nullptr;
         int (*closeDevice)() = nullptr;

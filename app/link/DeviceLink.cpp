@@ -1,56 +1,243 @@
 #include "app/link/DeviceLink.h"
 
-#include <cstring>
+#include <optional>
+#include <utility>
 
+#include "app/link/DeviceWorker.h"
 #include "app/macros/MacroLibrary.h"
-#include "app/link/DeviceLibrary.h"
 #include "app/settings/LevelTables.h"
 #include "app/settings/SettingsFiles.h"
 #include "app/settings/StoreDefaults.h"
 #include "app/settings/StoredText.h"
 #include "platform/session/PointerSettings.h"
-#include "platform/time/Clock.h"
 
 namespace pelmo::app {
 
 namespace {
 
-// The version the firmware reports while it is not ready yet.
-constexpr std::uint16_t kFirmwareNotReady = 0xCCCC;
+// The version a transfer already brought, for the factory settings that the
+// user-interface thread fills in without asking the mouse again.
+class KnownFirmware final : public IFirmwareSource {
+public:
+    explicit KnownFirmware(std::uint16_t version) : version_(version) {}
+    std::uint16_t readFirmwareVersion() override { return version_; }
 
-constexpr std::uint32_t kPauseAfterProfileWriteMs = 250;
-constexpr std::uint32_t kPauseBeforeProfileSelectMs = 100;
+private:
+    std::uint16_t version_;
+};
+
+// What the user-interface thread decides before connecting: whether the
+// settings file loaded, and what it says about the firmware.
+struct ConnectPlan {
+    bool fileLoaded = false;
+    bool storedVersionNotReady = false;
+    std::uint16_t lastVersion = 0;
+};
+
+// Takes the completion's result into `out`, for the forms that run here.
+DeviceLink::Completion into(LinkResult& out)
+{
+    return [&out](const LinkResult& result) { out = result; };
+}
 
 } // namespace
+
+// The transfers of connecting, run in one go.
+struct DeviceLink::ConnectTransfers {
+    std::optional<FirmwareAnswer> firmware;         // when the settings file loaded
+    std::optional<MouseRead> read;                  // when the mouse had to be read
+    std::optional<FirmwareAnswer> defaultsFirmware; // when that read failed
+
+    static ConnectTransfers run(const MouseTransfers& transfers, ConnectPlan plan)
+    {
+        ConnectTransfers got;
+        bool readMouse = !plan.fileLoaded;
+        if (plan.fileLoaded) {
+            got.firmware = transfers.queryFirmware();
+            const std::uint16_t version = got.firmware->result.ok() ? got.firmware->firmware.version : plan.lastVersion;
+            // A mouse whose firmware was not ready when the file was written
+            // left no trustworthy settings behind: take them from the mouse.
+            readMouse = version == kFirmwareNotReady && !plan.storedVersionNotReady;
+        }
+        if (readMouse) {
+            got.read = transfers.readProfiles();
+            // The factory settings that stand in for a failed read carry the
+            // version the mouse reports.
+            if (!got.read->result.ok())
+                got.defaultsFirmware = transfers.queryFirmware();
+        }
+        return got;
+    }
+};
 
 DeviceLink::DeviceLink(SettingsStore& store, const DeviceLibrary& library, SettingsFiles& files,
                        MacroLibrary& macros, platform::PointerSettings& pointer, platform::Clock& clock)
     : store_(store)
-    , library_(library)
     , files_(files)
     , macros_(macros)
     , pointer_(pointer)
-    , clock_(clock)
-    , deviceProfiles_(std::make_unique<DeviceProfiles>())
+    , transfers_(library, clock)
 {
 }
 
 DeviceLink::~DeviceLink() = default;
 
-void DeviceLink::connectMouse(IDeviceLinkView& view)
+template <typename Result>
+void DeviceLink::transfer(DeviceWorker* worker, std::function<Result(const MouseTransfers&)> work,
+                          std::function<void(Result&)> then)
 {
-    if (files_.readAllProfiles() != ReadResult::Ok) {
-        readMouseOrDefaults(view);
-    } else {
-        if (library_.open()) {
-            library_.getFirmwareInfo(&firmwareVersionValue_, &infoA_, &infoB_);
-            library_.close();
+    if (!worker) {
+        Result result = work(transfers_);
+        then(result);
+        return;
+    }
+    // The worker gets the transfers alone, never the store or the view.
+    worker->submit<Result>([&transfers = transfers_, work = std::move(work)] { return work(transfers); },
+                           std::move(then));
+}
+
+// --- the two forms of each operation -----------------------------------------
+
+LinkResult DeviceLink::connectMouse(IDeviceLinkView& view)
+{
+    LinkResult result;
+    connect(nullptr, view, into(result));
+    return result;
+}
+
+void DeviceLink::connectMouse(DeviceWorker& worker, IDeviceLinkView& view, Completion done)
+{
+    connect(&worker, view, std::move(done));
+}
+
+LinkResult DeviceLink::readAllFromMouse(IDeviceLinkView& view)
+{
+    LinkResult result;
+    read(nullptr, view, into(result));
+    return result;
+}
+
+void DeviceLink::readAllFromMouse(DeviceWorker& worker, IDeviceLinkView& view, Completion done)
+{
+    read(&worker, view, std::move(done));
+}
+
+LinkResult DeviceLink::applyAllToMouse(IDeviceLinkView& view)
+{
+    LinkResult result;
+    apply(nullptr, view, into(result));
+    return result;
+}
+
+void DeviceLink::applyAllToMouse(DeviceWorker& worker, IDeviceLinkView& view, Completion done)
+{
+    apply(&worker, view, std::move(done));
+}
+
+void DeviceLink::restoreDefaults(DeviceWorker& worker, Completion done)
+{
+    restore(&worker, std::move(done));
+}
+
+LinkResult DeviceLink::setLights(bool on)
+{
+    LinkResult result;
+    lights(nullptr, on, into(result));
+    return result;
+}
+
+void DeviceLink::setLights(DeviceWorker& worker, bool on, Completion done)
+{
+    lights(&worker, on, std::move(done));
+}
+
+LinkResult DeviceLink::readFirmwareInfo()
+{
+    LinkResult result;
+    queryFirmware(nullptr, into(result));
+    return result;
+}
+
+void DeviceLink::readFirmwareInfo(DeviceWorker& worker, Completion done)
+{
+    queryFirmware(&worker, std::move(done));
+}
+
+LinkResult DeviceLink::reconnectMouse()
+{
+    LinkResult result;
+    reconnect(nullptr, into(result));
+    return result;
+}
+
+void DeviceLink::reconnectMouse(DeviceWorker& worker, Completion done)
+{
+    reconnect(&worker, std::move(done));
+}
+
+LinkResult DeviceLink::waitForFirmware()
+{
+    LinkResult result;
+    waitFirmware(nullptr, into(result));
+    return result;
+}
+
+void DeviceLink::waitForFirmware(DeviceWorker& worker, Completion done)
+{
+    waitFirmware(&worker, std::move(done));
+}
+
+std::uint16_t DeviceLink::readFirmwareVersion()
+{
+    readFirmwareInfo();
+    return firmwareVersionValue_;
+}
+
+// --- the operations ----------------------------------------------------------
+
+void DeviceLink::connect(DeviceWorker* worker, IDeviceLinkView& view, Completion done)
+{
+    ConnectPlan plan;
+    plan.fileLoaded = files_.readAllProfiles() == ReadResult::Ok;
+    plan.storedVersionNotReady = fieldText(store_.firmwareVersion) == firmwareVersionText(kFirmwareNotReady);
+    plan.lastVersion = firmwareVersionValue_;
+
+    transfer<ConnectTransfers>(
+        worker, [plan](const MouseTransfers& transfers) { return ConnectTransfers::run(transfers, plan); },
+        [this, worker, &view, done = std::move(done)](ConnectTransfers& got) {
+            LinkResult result = settleConnect(got, view);
+            if (!view.checkLightingBox()) {
+                view.applyLayoutForLanguage();
+                if (done)
+                    done(result);
+                return;
+            }
+            transfer<LinkResult>(
+                worker, [](const MouseTransfers& transfers) { return transfers.switchLights(true); },
+                [this, &view, result, done](LinkResult& lighting) {
+                    store_.lightsOn = 1;
+                    view.applyLayoutForLanguage();
+                    if (done)
+                        done(result.ok() ? lighting : result);
+                });
+        });
+}
+
+LinkResult DeviceLink::settleConnect(ConnectTransfers& got, IDeviceLinkView& view)
+{
+    LinkResult result = LinkResult::openedOk();
+    if (got.firmware) {
+        noteFirmware(*got.firmware);
+        result = got.firmware->result;
+    }
+    if (got.read) {
+        result = takeRead(*got.read, view);
+        if (!result.ok()) {
+            if (got.defaultsFirmware)
+                noteFirmware(*got.defaultsFirmware);
+            KnownFirmware firmware(firmwareVersionValue_);
+            app::restoreDefaults(store_, firmware);
         }
-        // A mouse whose firmware was not ready when the file was written
-        // left no trustworthy settings behind: take them from the mouse.
-        if (firmwareVersionValue_ == kFirmwareNotReady
-            && fieldText(store_.firmwareVersion) != firmwareVersionText(kFirmwareNotReady))
-            readMouseOrDefaults(view);
     }
 
     if (macros_.readMacroStore() != ReadResult::Ok && store_.macroCount > 0)
@@ -60,65 +247,120 @@ void DeviceLink::connectMouse(IDeviceLinkView& view)
     if (profile < 0 || profile > 4)
         profile = 0;
     view.selectProfileTab(profile);
-
-    if (view.checkLightingBox()) {
-        if (library_.open()) {
-            library_.lightsOn();
-            library_.close();
-        }
-        store_.lightsOn = 1;
-    }
-    view.applyLayoutForLanguage();
+    return result;
 }
 
-void DeviceLink::readMouseOrDefaults(IDeviceLinkView& view)
+void DeviceLink::read(DeviceWorker* worker, IDeviceLinkView& view, Completion done)
 {
-    if (readAllFromMouse(view) == 0)
-        restoreDefaults(store_, *this);
+    transfer<MouseRead>(
+        worker, [](const MouseTransfers& transfers) { return transfers.readProfiles(); },
+        [this, &view, done = std::move(done)](MouseRead& got) {
+            const LinkResult result = takeRead(got, view);
+            if (done)
+                done(result);
+        });
 }
 
-int DeviceLink::readAllFromMouse(IDeviceLinkView& view)
+LinkResult DeviceLink::takeRead(MouseRead& read, IDeviceLinkView& view)
 {
-    if (!library_.open())
-        return 0;
-    std::memset(deviceProfiles_->data(), 0, sizeof(DeviceProfiles));
-    ApiResult result = ApiResult::TransferFailed;
-    for (int p = 0; p < static_cast<int>(kProfileCount); ++p)
-        result = library_.readProfile(p, &(*deviceProfiles_)[static_cast<std::size_t>(p)]);
-
-    // A mouse that cannot say which profile is active, or names one it
-    // cannot have, is taken to be on its first profile.
-    std::uint8_t id = 0;
-    if (library_.getCurrentProfile(&id) != ApiResult::Ok || id >= kProfileCount)
-        id = 0;
-    currentProfileNumber_ = static_cast<std::uint8_t>(id + 1);
-
-    profilesFromDevice();
-    library_.close();
-    view.refreshProfileView(id);
-    return static_cast<int>(result);
+    if (!read.result.ok())
+        return read.result;
+    currentProfileNumber_ = static_cast<std::uint8_t>(read.currentProfile + 1);
+    noteFirmware({read.result, read.firmware});
+    profilesFromDevice(*read.profiles);
+    view.refreshProfileView(read.currentProfile);
+    return read.result;
 }
 
-int DeviceLink::applyAllToMouse(IDeviceLinkView& view)
+void DeviceLink::apply(DeviceWorker* worker, IDeviceLinkView& view, Completion done)
 {
-    if (!library_.open())
-        return 0;
-    profilesToDevice();
-    ApiResult result = ApiResult::TransferFailed;
-    for (int p = 0; p < static_cast<int>(kProfileCount); ++p) {
-        result = library_.writeProfile(p, &(*deviceProfiles_)[static_cast<std::size_t>(p)]);
-        clock_.sleepMs(kPauseAfterProfileWriteMs);
-    }
+    std::shared_ptr<DeviceProfiles> profiles = profilesToDevice();
     int index = currentProfileNumber_ == 0 ? 0 : currentProfileNumber_ - 1;
     if (index >= static_cast<int>(kProfileCount))
         index = 0;
-    clock_.sleepMs(kPauseBeforeProfileSelectMs);
-    library_.setCurrentProfile(index);
-    library_.close();
 
-    applyPointerSettings(store_.profiles[index]);
-    view.refreshProfileView(index);
-    return static_cast<int>(result);
+    transfer<LinkResult>(
+        worker,
+        [profiles, index](const MouseTransfers& transfers) { return transfers.writeProfiles(*profiles, index); },
+        [this, &view, index, done = std::move(done)](LinkResult& result) {
+            if (result.opened) {
+                if (result.ok())
+                    applyPointerSettings(store_.profiles[index]);
+                view.refreshProfileView(index);
+            }
+            if (done)
+                done(result);
+        });
+}
+
+void DeviceLink::restore(DeviceWorker* worker, Completion done)
+{
+    transfer<FirmwareAnswer>(
+        worker, [](const MouseTransfers& transfers) { return transfers.queryFirmware(); },
+        [this, done = std::move(done)](FirmwareAnswer& answer) {
+            noteFirmware(answer);
+            KnownFirmware firmware(firmwareVersionValue_);
+            app::restoreDefaults(store_, firmware);
+            if (done)
+                done(answer.result);
+        });
+}
+
+void DeviceLink::lights(DeviceWorker* worker, bool on, Completion done)
+{
+    transfer<LinkResult>(
+        worker, [on](const MouseTransfers& transfers) { return transfers.switchLights(on); },
+        [done = std::move(done)](LinkResult& result) {
+            if (done)
+                done(result);
+        });
+}
+
+void DeviceLink::queryFirmware(DeviceWorker* worker, Completion done)
+{
+    transfer<FirmwareAnswer>(
+        worker, [](const MouseTransfers& transfers) { return transfers.queryFirmware(); },
+        [this, done = std::move(done)](FirmwareAnswer& answer) {
+            noteFirmware(answer);
+            if (done)
+                done(answer.result);
+        });
+}
+
+void DeviceLink::reconnect(DeviceWorker* worker, Completion done)
+{
+    transfer<LinkResult>(
+        worker, [](const MouseTransfers& transfers) { return transfers.probe(); },
+        [done = std::move(done)](LinkResult& result) {
+            if (done)
+                done(result);
+        });
+}
+
+void DeviceLink::waitFirmware(DeviceWorker* worker, Completion done)
+{
+    const std::uint16_t lastVersion = firmwareVersionValue_;
+    transfer<FirmwareAnswer>(
+        worker, [lastVersion](const MouseTransfers& transfers) { return transfers.waitForFirmware(lastVersion); },
+        [this, done = std::move(done)](FirmwareAnswer& answer) {
+            // The wait reports the last version any round read, or the one
+            // known before it when none answered.
+            firmwareVersionValue_ = answer.firmware.version;
+            noteFirmware(answer);
+            if (done)
+                done(answer.result);
+        });
+}
+
+// --- the store's side --------------------------------------------------------
+
+void DeviceLink::noteFirmware(const FirmwareAnswer& answer)
+{
+    if (!answer.result.ok())
+        return;
+    firmwareVersionValue_ = answer.firmware.version;
+    infoA_ = answer.firmware.infoA;
+    infoB_ = answer.firmware.infoB;
 }
 
 void DeviceLink::applyPointerSettings(const AppProfile& profile)
@@ -130,47 +372,19 @@ void DeviceLink::applyPointerSettings(const AppProfile& profile)
     pointer_.write(values);
 }
 
-void DeviceLink::profilesToDevice()
+std::unique_ptr<DeviceProfiles> DeviceLink::profilesToDevice()
 {
-    currentProfileNumber_ = static_cast<std::uint8_t>(app::profilesToDevice(store_, *deviceProfiles_));
+    auto device = std::make_unique<DeviceProfiles>();
+    currentProfileNumber_ = static_cast<std::uint8_t>(app::profilesToDevice(store_, *device));
+    return device;
 }
 
-void DeviceLink::profilesFromDevice()
+void DeviceLink::profilesFromDevice(DeviceProfiles& device)
 {
-    app::profilesFromDevice(store_, *deviceProfiles_, currentProfileNumber_, pointer_.read());
-    readFirmwareVersion();
+    app::profilesFromDevice(store_, device, currentProfileNumber_, pointer_.read());
     storeFieldText(store_.firmwareVersion, firmwareVersionText(firmwareVersionValue_));
     storeFieldText(store_.appVersion, kAppVersionText);
     compactMacros(store_);
-}
-
-int DeviceLink::setLights(bool on)
-{
-    const ApiResult result = on ? library_.lightsOn() : library_.lightsOff();
-    library_.close();
-    return result == ApiResult::Ok ? 1 : 0;
-}
-
-ApiResult DeviceLink::readFirmwareInfo()
-{
-    const ApiResult result = library_.getFirmwareInfo(&firmwareVersionValue_, &infoA_, &infoB_);
-    library_.close();
-    return result;
-}
-
-int DeviceLink::reconnectMouse()
-{
-    library_.close();
-    return library_.open() ? 1 : 0;
-}
-
-std::uint16_t DeviceLink::readFirmwareVersion()
-{
-    if (library_.open()) {
-        library_.getFirmwareInfo(&firmwareVersionValue_, &infoA_, &infoB_);
-        library_.close();
-    }
-    return firmwareVersionValue_;
 }
 
 } // namespace pelmo::app

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
-#include "app/settings/IFirmwareSource.h"
+#include "app/link/IDeviceLinkView.h"
+#include "app/link/LinkResult.h"
+#include "app/link/MouseTransfers.h"
 #include "app/link/ProfileConversion.h"
+#include "app/settings/IFirmwareSource.h"
 #include "app/settings/SettingsStore.h"
-#include "pelmo_api.h"
 
 namespace pelmo::platform {
 class Clock;
@@ -16,73 +19,120 @@ class PointerSettings;
 namespace pelmo::app {
 
 class DeviceLibrary;
+class DeviceWorker;
 class MacroLibrary;
 class SettingsFiles;
 
-// What the device link asks of the window that shows the settings. The
-// desktop program's main window, pelmoctl and the tests each supply one.
-class IDeviceLinkView {
-public:
-    virtual ~IDeviceLinkView() = default;
-    // Shows profile `profile` (0..4) on every page.
-    virtual void refreshProfileView(int profile) = 0;
-    // The profile tab shown (0..4 when valid), and selecting one as a click would.
-    virtual int currentProfile() const = 0;
-    virtual void selectProfileTab(int profile) = 0;
-    // Ticks the lighting check box; false when the window has none.
-    virtual bool checkLightingBox() = 0;
-    virtual void applyLayoutForLanguage() = 0;
-};
-
 // The program's connection to the mouse: where the profiles come from at
-// connect time, reading and writing all five, the lighting, and the
-// session's pointer settings that go with the active profile. Every exchange
-// opens the mouse, runs its commands and closes it again; no handle is kept
-// between user actions.
+// connect time, reading and writing all five, the lighting, the firmware
+// version, and the session's pointer settings that go with the active
+// profile. Every exchange opens the mouse, runs its commands and closes it
+// again; no handle is kept between user actions.
+//
+// Each operation has two forms. The first runs everything on the calling
+// thread and returns its result. The second takes the device worker: its
+// store, file and view steps run on the calling (user-interface) thread, in
+// the same order as in the first form, while its transfers run on the
+// worker; `done` gets the result on the user-interface thread once the
+// worker's completions are delivered. Both forms send the mouse the same
+// reports. An operation's results, failed ones included, are never half
+// taken: a failed read changes nothing in memory, and a failed apply leaves
+// the session's pointer settings alone.
 class DeviceLink final : public IFirmwareSource {
 public:
+    using Completion = std::function<void(const LinkResult&)>;
+
+    // `clock` takes the link's own pauses (between profile writes, before the
+    // profile selection, while waiting for the firmware); give a TracedClock
+    // so the protocol trace shows them.
     DeviceLink(SettingsStore& store, const DeviceLibrary& library, SettingsFiles& files, MacroLibrary& macros,
                platform::PointerSettings& pointer, platform::Clock& clock);
     ~DeviceLink() override;
 
     // Takes the settings file, else the mouse, else the factory defaults, then
-    // the macro file, and shows the result.
-    void connectMouse(IDeviceLinkView& view);
-    // 0 when the mouse cannot be opened, else the last profile read's result.
-    int readAllFromMouse(IDeviceLinkView& view);
-    // 0 when the mouse cannot be opened, else the last profile write's result.
-    int applyAllToMouse(IDeviceLinkView& view);
+    // the macro file, selects the profile tab and switches the lighting on.
+    // The result is the read's when the mouse had to be read (the factory
+    // settings were taken if it failed), else the firmware query's; a failed
+    // lighting command is reported when nothing else failed.
+    LinkResult connectMouse(IDeviceLinkView& view);
+    void connectMouse(DeviceWorker& worker, IDeviceLinkView& view, Completion done);
 
-    void profilesToDevice();
-    void profilesFromDevice();
+    // All five profiles, the active profile and the firmware version. Only a
+    // complete read reaches the store and the view.
+    LinkResult readAllFromMouse(IDeviceLinkView& view);
+    void readAllFromMouse(DeviceWorker& worker, IDeviceLinkView& view, Completion done);
 
-    // With the mouse already opened by the caller; both close it.
-    int setLights(bool on);
-    ApiResult readFirmwareInfo();
-    // 1 when the mouse could be opened again.
-    int reconnectMouse();
+    // Writes all five profiles and selects the active one; the pointer
+    // settings of that profile are applied only when every command succeeded.
+    // The caller saves the settings files only after a successful apply.
+    LinkResult applyAllToMouse(IDeviceLinkView& view);
+    void applyAllToMouse(DeviceWorker& worker, IDeviceLinkView& view, Completion done);
 
-    // IFirmwareSource: opens the mouse, reads its version and closes it.
+    // The factory settings (the macros are kept), with the firmware version
+    // the mouse reports, or the last one known when it does not answer.
+    void restoreDefaults(DeviceWorker& worker, Completion done);
+
+    // Converts the store's five profiles for the mouse and settles which
+    // profile is active (`currentProfileNumber`).
+    std::unique_ptr<DeviceProfiles> profilesToDevice();
+    // Takes what a read brought into the store: the profiles, the macros their
+    // buttons play, the version texts; the macros are compacted.
+    void profilesFromDevice(DeviceProfiles& device);
+
+    // The lighting; the caller keeps `lightsOn` in the store.
+    LinkResult setLights(bool on);
+    void setLights(DeviceWorker& worker, bool on, Completion done);
+
+    // Asks for the firmware version; `firmwareVersionValue` takes it on success.
+    LinkResult readFirmwareInfo();
+    void readFirmwareInfo(DeviceWorker& worker, Completion done);
+
+    // Whether the mouse can be opened again after an arrival or removal.
+    LinkResult reconnectMouse();
+    void reconnectMouse(DeviceWorker& worker, Completion done);
+
+    // After an arrival: queries the version while the firmware reports itself
+    // not ready, at most 21 times, half a second apart. The connect flow may
+    // follow whatever the result.
+    LinkResult waitForFirmware();
+    void waitForFirmware(DeviceWorker& worker, Completion done);
+
+    // IFirmwareSource: asks the mouse on the calling thread.
     std::uint16_t readFirmwareVersion() override;
 
     std::uint16_t firmwareVersionValue() const { return firmwareVersionValue_; }
     std::uint8_t currentProfileNumber() const { return currentProfileNumber_; }
     void setCurrentProfileNumber(std::uint8_t number) { currentProfileNumber_ = number; }
-    DeviceProfiles& deviceProfiles() { return *deviceProfiles_; }
 
 private:
-    // The fallback of connecting: read the mouse, else the factory settings.
-    void readMouseOrDefaults(IDeviceLinkView& view);
+    struct ConnectTransfers;
+
+    // Runs `transfer` on the worker, or on this thread without one, and hands
+    // its result to `then` on this thread.
+    template <typename Result>
+    void transfer(DeviceWorker* worker, std::function<Result(const MouseTransfers&)> work,
+                  std::function<void(Result&)> then);
+
+    void connect(DeviceWorker* worker, IDeviceLinkView& view, Completion done);
+    void read(DeviceWorker* worker, IDeviceLinkView& view, Completion done);
+    void apply(DeviceWorker* worker, IDeviceLinkView& view, Completion done);
+    void restore(DeviceWorker* worker, Completion done);
+    void lights(DeviceWorker* worker, bool on, Completion done);
+    void queryFirmware(DeviceWorker* worker, Completion done);
+    void reconnect(DeviceWorker* worker, Completion done);
+    void waitFirmware(DeviceWorker* worker, Completion done);
+
+    LinkResult takeRead(MouseRead& read, IDeviceLinkView& view);
+    LinkResult settleConnect(ConnectTransfers& got, IDeviceLinkView& view);
+    void noteFirmware(const FirmwareAnswer& answer);
     void applyPointerSettings(const AppProfile& profile);
 
     SettingsStore& store_;
-    const DeviceLibrary& library_;
     SettingsFiles& files_;
     MacroLibrary& macros_;
     platform::PointerSettings& pointer_;
-    platform::Clock& clock_;
+    MouseTransfers transfers_;
 
-    std::unique_ptr<DeviceProfiles> deviceProfiles_;
     std::uint16_t firmwareVersionValue_ = 0;
     std::uint8_t infoA_ = 0;
     std::uint8_t infoB_ = 0;

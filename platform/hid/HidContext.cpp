@@ -32,11 +32,8 @@ std::unique_ptr<HidContext> HidContext::fromEnvironment()
         backend = std::make_unique<HidrawBackend>();
     }
 
-    std::unique_ptr<HidTrace> trace;
-    if (const char* path = std::getenv("PELMO_TRACE"); path && *path)
-        trace = std::make_unique<HidTrace>(path);
-
-    return std::make_unique<HidContext>(std::move(backend), std::make_unique<RealClock>(), std::move(trace));
+    return std::make_unique<HidContext>(std::move(backend), std::make_unique<RealClock>(),
+                                        HidTrace::fromEnvironment());
 }
 
 std::vector<HidInterfaceInfo> HidContext::enumerate()
@@ -90,7 +87,8 @@ bool HidContext::getFeature(HidHandle& handle, std::uint8_t* report, std::size_t
 
 void HidContext::sleepMs(std::uint32_t milliseconds)
 {
-    trace("SLEEP " + std::to_string(milliseconds));
+    if (trace_)
+        trace_->pause(milliseconds);
     clock_->sleepMs(milliseconds);
 }
 

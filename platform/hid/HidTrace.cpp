@@ -1,6 +1,7 @@
 #include "platform/hid/HidTrace.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +14,14 @@ HidTrace::HidTrace(const std::string& path)
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd_ < 0)
         debugOutput("cannot open the trace file " + path + "; tracing is off");
+}
+
+std::unique_ptr<HidTrace> HidTrace::fromEnvironment()
+{
+    const char* path = std::getenv("PELMO_TRACE");
+    if (!path || !*path)
+        return nullptr;
+    return std::make_unique<HidTrace>(path);
 }
 
 HidTrace::~HidTrace()
@@ -43,6 +52,11 @@ void HidTrace::transfer(std::string_view verb, const std::uint8_t* bytes, std::s
     if (fd_ < 0)
         return;
     line(std::string(verb) + " " + std::to_string(length) + " " + hex(bytes, length));
+}
+
+void HidTrace::pause(std::uint32_t milliseconds)
+{
+    line("SLEEP " + std::to_string(milliseconds));
 }
 
 std::string HidTrace::hex(const std::uint8_t* bytes, std::size_t length)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,12 +19,16 @@ public:
     // Opens `path` for appending; a trace that cannot be opened stays silent
     // and says so once through the debug output.
     explicit HidTrace(const std::string& path);
+    // The trace PELMO_TRACE names; null when it names none.
+    static std::unique_ptr<HidTrace> fromEnvironment();
     ~HidTrace();
     HidTrace(const HidTrace&) = delete;
     HidTrace& operator=(const HidTrace&) = delete;
 
     void line(std::string_view text);
     void transfer(std::string_view verb, const std::uint8_t* bytes, std::size_t length);
+    // A protocol pause, whoever takes it: the library or the program's device link.
+    void pause(std::uint32_t milliseconds);
 
     static std::string hex(const std::uint8_t* bytes, std::size_t length);
 

@@ -1,79 +1,26 @@
 // The device link against the emulated mouse, in-process: binding the
-// library, where the profiles come from at connect time, and the read and
-// apply sequences on the protocol trace and the virtual clock.
+// library, where the profiles come from at connect time, the read and apply
+// sequences on the protocol trace and the virtual clock, and what a failed
+// exchange leaves behind.
 
-#include <gtest/gtest.h>
+#include "LinkTestSupport.h"
 
 #include "PackedField.h"
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <map>
 
-#include "DeviceTestSupport.h"
-#include "app/macros/MacroLibrary.h"
-#include "app/link/DeviceLibrary.h"
-#include "app/link/DeviceLink.h"
-#include "app/settings/SettingsFiles.h"
+#include "app/link/MouseSession.h"
 #include "app/settings/StoreDefaults.h"
 #include "app/settings/StoredText.h"
-#include "pelmo_api.h"
-#include "platform/dialogs/MessageBox.h"
-#include "platform/session/PointerSettings.h"
-#include "tests/platform/TemporaryFolder.h"
+#include "emulator/EmulatedMouse.h"
 
 namespace pelmo::test {
 namespace {
 
 using app::DeviceLibrary;
-
-// The library's entry points, linked into this test.
-std::map<std::string, void*> inProcessEntryPoints()
-{
-    return {
-        {"Open_ZR_device", reinterpret_cast<void*>(&Open_ZR_device)},
-        {"Close_ZR_device", reinterpret_cast<void*>(&Close_ZR_device)},
-        {"Get_fw_info", reinterpret_cast<void*>(&Get_fw_info)},
-        {"Get_fw_version", reinterpret_cast<void*>(&Get_fw_version)},
-        {"Get_current_profile_id", reinterpret_cast<void*>(&Get_current_profile_id)},
-        {"Set_current_profile_id", reinterpret_cast<void*>(&Set_current_profile_id)},
-        {"Read_profile", reinterpret_cast<void*>(&Read_profile)},
-        {"Write_profile", reinterpret_cast<void*>(&Write_profile)},
-        {"Set_LED_black_out", reinterpret_cast<void*>(&Set_LED_black_out)},
-        {"Set_LED_black_out_off", reinterpret_cast<void*>(&Set_LED_black_out_off)},
-    };
-}
-
-DeviceLibrary::Resolver resolverOf(std::map<std::string, void*> entries)
-{
-    return [entries = std::move(entries)](const char* name) -> void* {
-        auto found = entries.find(name);
-        return found == entries.end() ? nullptr : found->second;
-    };
-}
-
-class RecordingView final : public app::IDeviceLinkView {
-public:
-    void refreshProfileView(int profile) override { refreshed.push_back(profile); }
-    int currentProfile() const override { return current; }
-    void selectProfileTab(int profile) override
-    {
-        current = profile;
-        selected.push_back(profile);
-    }
-    bool checkLightingBox() override
-    {
-        ++lightingChecks;
-        return hasLightingBox;
-    }
-    void applyLayoutForLanguage() override { ++layouts; }
-
-    std::vector<int> refreshed, selected;
-    int current = 0;
-    bool hasLightingBox = true;
-    int lightingChecks = 0, layouts = 0;
-};
+using app::LinkResult;
+using app::LinkStep;
 
 TEST(DeviceLibraryBinding, AMissingEntryPointIsReportedOnceAndNeverCalled)
 {
@@ -89,7 +36,7 @@ TEST(DeviceLibraryBinding, AMissingEntryPointIsReportedOnceAndNeverCalled)
     EXPECT_EQ(messages.shown[1].text, "Load Get_current_profile_id Fail !\n");
 
     std::uint8_t profile = 9;
-    EXPECT_EQ(library.open(), 0);
+    EXPECT_FALSE(app::MouseSession(library).opened());
     EXPECT_EQ(library.getCurrentProfile(&profile), ApiResult::TransferFailed);
     EXPECT_EQ(profile, 9);
 }
@@ -106,41 +53,18 @@ TEST(DeviceLibraryBinding, LoadsTheShippedLibraryByFileNameAndSaysWhenItIsMissin
     EXPECT_EQ(messages.shown[0].caption, "Notice by App");
     EXPECT_EQ(messages.shown[0].text, "load ZR api failed !\n");
     EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Information);
-    EXPECT_EQ(library.open(), 0);
+    EXPECT_FALSE(app::MouseSession(library).opened());
 }
 
-class DeviceLinkTest : public EmulatedMouseTest {
-public:
-    void SetUp() override
-    {
-        EmulatedMouseTest::SetUp();
-        platform::RecordingMessageBox messages;
-        library.bindEntryPoints(resolverOf(inProcessEntryPoints()), messages);
-        ASSERT_TRUE(messages.shown.empty());
-        ASSERT_TRUE(data.createFolders());
-        link = std::make_unique<app::DeviceLink>(*store, library, files, macros, pointer, *clock_);
-    }
-
-    std::size_t countTransfers(std::uint8_t reportId, const char* verb)
-    {
-        std::size_t count = 0;
-        for (const TraceRecord& record : transfers())
-            if (record.verb == verb && !record.bytes.empty() && record.bytes[0] == reportId)
-                ++count;
-        return count;
-    }
-    std::size_t profileReads() { return countTransfers(0x61, "GET"); }
-
-    TemporaryFolder folder;
-    app::DataFolder data{folder.path() + "/"};
-    std::unique_ptr<app::SettingsStore> store = app::SettingsStore::create();
-    app::SettingsFiles files{*store, data};
-    app::MacroLibrary macros{*store, data.macroStorePath()};
-    platform::MemoryPointerSettings pointer;
-    DeviceLibrary library;
-    std::unique_ptr<app::DeviceLink> link; // made in SetUp, once the clock exists
-    RecordingView view;
-};
+// The pauses of a trace, in order.
+std::vector<std::uint32_t> tracedPauses(const std::vector<TraceRecord>& records)
+{
+    std::vector<std::uint32_t> pauses;
+    for (const TraceRecord& record : records)
+        if (record.verb == "SLEEP")
+            pauses.push_back(static_cast<std::uint32_t>(std::stoul(record.argument)));
+    return pauses;
+}
 
 TEST_F(DeviceLinkTest, ApplyingWritesEveryProfileThenSelectsTheActiveOneAndSetsThePointer)
 {
@@ -152,10 +76,16 @@ TEST_F(DeviceLinkTest, ApplyingWritesEveryProfileThenSelectsTheActiveOneAndSetsT
     store->profiles[1].pollingRateHz = 125;
     resetTrace();
 
-    EXPECT_EQ(link->applyAllToMouse(view), 1);
-    EXPECT_EQ(pauses(), (std::vector<std::uint32_t>{60, 60, 250, 60, 60, 250, 60, 60, 250, 60, 60, 250, 60, 60, 250,
-                                                    100, 300}));
+    const LinkResult result = link->applyAllToMouse(view);
+    EXPECT_TRUE(result.ok()) << result.describe();
+    EXPECT_EQ(result.profilesWritten, 0x1F);
+    const std::vector<std::uint32_t> expectedPauses = {60, 60, 250, 60, 60, 250, 60, 60, 250, 60, 60, 250,
+                                                       60, 60, 250, 100, 300};
+    EXPECT_EQ(pauses(), expectedPauses);
     auto records = trace();
+    // The link's own pauses (after each profile, before the selection) are in
+    // the trace beside the library's, so the trace shows the whole timing.
+    EXPECT_EQ(tracedPauses(records), expectedPauses);
     ASSERT_GE(records.size(), 2u);
     EXPECT_EQ(records.front().verb, "OPEN");
     EXPECT_EQ(records.back().verb, "CLOSE");
@@ -174,17 +104,20 @@ TEST_F(DeviceLinkTest, ApplyingWithoutAMouseChangesNothing)
     app::restoreDefaults(*store, *link);
     faults().unplugged = 1;
     resetTrace();
-    EXPECT_EQ(link->applyAllToMouse(view), 0);
+    const LinkResult result = link->applyAllToMouse(view);
+    EXPECT_FALSE(result.opened);
+    EXPECT_EQ(result.failedStep, LinkStep::Open);
+    EXPECT_EQ(result.describe(), "the mouse could not be opened");
     EXPECT_TRUE(pauses().empty());
     EXPECT_EQ(pointer.read(), platform::PointerValues{});
     EXPECT_TRUE(view.refreshed.empty());
 }
 
-TEST_F(DeviceLinkTest, ReadingTakesAllFiveProfilesAndTheActiveOneFromTheMouse)
+TEST_F(DeviceLinkTest, ReadingTakesAllFiveProfilesAndTheActiveOneFromTheMouseInOneSession)
 {
     mouseState().currentProfile = 3;
     mouseState().firmwareVersion = 215;
-    EXPECT_EQ(link->readAllFromMouse(view), 1);
+    EXPECT_TRUE(link->readAllFromMouse(view).ok());
     EXPECT_EQ(profileReads(), 10u);
     EXPECT_EQ(link->currentProfileNumber(), 4);
     EXPECT_EQ(pelmo::test::copyOf(store->activeProfile), 4);
@@ -193,27 +126,184 @@ TEST_F(DeviceLinkTest, ReadingTakesAllFiveProfilesAndTheActiveOneFromTheMouse)
     EXPECT_EQ(app::fieldText(store->appVersion), "V2.30");
     EXPECT_EQ(pelmo::test::copyOf(store->profiles[4].buttonFunction[3]), 8); // the factory mouse's DPI Up
     EXPECT_EQ(pelmo::test::copyOf(store->profiles[4].opticalDpi[3]), 3200);
+
+    const auto v = verbs();
+    EXPECT_EQ(std::count(v.begin(), v.end(), "OPEN"), 1);
+    EXPECT_EQ(v.back(), "CLOSE");
 }
 
-TEST_F(DeviceLinkTest, AMouseThatCannotNameItsProfileIsTakenToBeOnTheFirst)
+TEST_F(DeviceLinkTest, AMouseThatNamesAProfileItCannotHaveIsTakenToBeOnTheFirst)
 {
-    mouseState().currentProfile = 3;
-    // The ten profile halves take ten gets; the eleventh is the answer about the profile.
-    faults().failGetAt = 11;
-    EXPECT_EQ(link->readAllFromMouse(view), 1);
+    mouseState().currentProfile = 7;
+    EXPECT_TRUE(link->readAllFromMouse(view).ok());
     EXPECT_EQ(link->currentProfileNumber(), 1);
     EXPECT_EQ(view.refreshed, std::vector<int>{0});
 }
+
+// --- failed reads: nothing is taken --------------------------------------------
+
+struct ReadFault {
+    const char* name;
+    void (*arm)(emulator::MouseFaults&);
+    LinkStep step;
+    int profile;
+    ApiResult api;
+    const char* text;
+};
+
+void PrintTo(const ReadFault& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FailedReadTest : public DeviceLinkTest, public ::testing::WithParamInterface<ReadFault> {};
+
+TEST_P(FailedReadTest, FailsTheWholeReadAndChangesNothingInMemory)
+{
+    const ReadFault& c = GetParam();
+    app::restoreDefaults(*store, *link);
+    store->profiles[1].pollingRateHz = 250;
+    app::storeFieldText(store->profiles[1].fileName, "mine.zrp");
+    link->setCurrentProfileNumber(2);
+    const std::vector<std::uint8_t> before(app::storeBytes(*store).begin(), app::storeBytes(*store).end());
+    c.arm(faults());
+    resetTrace();
+
+    const LinkResult result = link->readAllFromMouse(view);
+    EXPECT_TRUE(result.opened);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.failedStep, c.step);
+    EXPECT_EQ(result.failedProfile, c.profile);
+    EXPECT_EQ(result.api, c.api);
+    EXPECT_EQ(result.describe(), c.text);
+
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), app::storeBytes(*store).begin())) << "the store changed";
+    EXPECT_EQ(link->currentProfileNumber(), 2);
+    EXPECT_TRUE(view.refreshed.empty());
+    EXPECT_EQ(trace().back().verb, "CLOSE");
+}
+
+// Each profile read is two requests (sets) and two answers (gets), so the
+// third and seventh of either are the first halves of profiles 2 and 4; the
+// ten profile halves take twenty transfers.
+const ReadFault kReadFaults[] = {
+    {"an answer about profile 2 is lost", [](emulator::MouseFaults& f) { f.failGetAt = 3; }, LinkStep::ReadProfile, 1,
+     ApiResult::TransferFailed, "the mouse stopped answering while profile 2 was read"},
+    {"an answer about profile 4 is lost", [](emulator::MouseFaults& f) { f.failGetAt = 7; }, LinkStep::ReadProfile, 3,
+     ApiResult::TransferFailed, "the mouse stopped answering while profile 4 was read"},
+    {"a request for profile 2 is lost", [](emulator::MouseFaults& f) { f.failSetAt = 3; }, LinkStep::ReadProfile, 1,
+     ApiResult::TransferFailed, "the mouse stopped answering while profile 2 was read"},
+    {"a request for profile 4 is lost", [](emulator::MouseFaults& f) { f.failSetAt = 7; }, LinkStep::ReadProfile, 3,
+     ApiResult::TransferFailed, "the mouse stopped answering while profile 4 was read"},
+    {"the mouse refuses", [](emulator::MouseFaults& f) { f.overrideStatus = 1; }, LinkStep::ReadProfile, 0,
+     ApiResult::DeviceError, "the mouse reported an error while profile 1 was read"},
+    {"the mouse is gone after the profiles", [](emulator::MouseFaults& f) { f.unplugAfterTransfers = 20; },
+     LinkStep::QueryProfile, -1, ApiResult::TransferFailed,
+     "the mouse stopped answering when asked for its active profile"},
+    {"the mouse is gone before its firmware is asked", [](emulator::MouseFaults& f) { f.unplugAfterTransfers = 22; },
+     LinkStep::QueryFirmware, -1, ApiResult::TransferFailed,
+     "the mouse stopped answering when asked for its firmware version"},
+};
+INSTANTIATE_TEST_SUITE_P(Faults, FailedReadTest, ::testing::ValuesIn(kReadFaults),
+                         [](const auto& param) { return std::to_string(param.index); });
+
+// --- failed applies: the result says which profiles reached the mouse ----------
+
+struct ApplyFault {
+    const char* name;
+    void (*arm)(emulator::MouseFaults&);
+    LinkStep step;
+    int profile;
+    std::uint8_t written;
+    // A lost request leaves the profile as it was; a lost answer may come
+    // after the mouse took part of it.
+    bool notWrittenUntouched;
+    const char* text;
+};
+
+void PrintTo(const ApplyFault& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FailedApplyTest : public DeviceLinkTest, public ::testing::WithParamInterface<ApplyFault> {};
+
+TEST_P(FailedApplyTest, SaysWhichProfilesReachedTheMouseAndLeavesThePointerAlone)
+{
+    const ApplyFault& c = GetParam();
+    app::restoreDefaults(*store, *link);
+    store->activeProfile = 3;
+    for (app::AppProfile& profile : store->profiles)
+        profile.pollingRateHz = 125;
+    const auto factory = emulator::EmulatedMouse::factoryImages();
+    c.arm(faults());
+    resetTrace();
+
+    const LinkResult result = link->applyAllToMouse(view);
+    EXPECT_TRUE(result.opened);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.failedStep, c.step);
+    EXPECT_EQ(result.failedProfile, c.profile);
+    EXPECT_EQ(result.profilesWritten, c.written);
+    EXPECT_EQ(result.describe(), c.text);
+
+    for (std::size_t p = 0; p < emulator::kProfileCount; ++p) {
+        if (c.written & (1u << p)) {
+            EXPECT_EQ(mouseState().images[p][21], 5) << "profile " << p + 1 << " should carry 125 Hz";
+        } else if (c.notWrittenUntouched) {
+            EXPECT_EQ(mouseState().images[p], factory[p]) << "profile " << p + 1 << " should be as it was";
+        }
+    }
+    // Every profile is tried and paused after, the selection too.
+    EXPECT_EQ(std::count(pauses().begin(), pauses().end(), 250u), 5);
+    EXPECT_EQ(pointer.read(), platform::PointerValues{});
+    EXPECT_EQ(view.refreshed, std::vector<int>{2});
+    EXPECT_EQ(trace().back().verb, "CLOSE");
+}
+
+// Each profile write is two data reports (sets), each answered by a command
+// report (get): the third and seventh of either belong to profiles 2 and 4.
+// The five profiles take twenty transfers.
+const ApplyFault kApplyFaults[] = {
+    {"a half of profile 2 is lost", [](emulator::MouseFaults& f) { f.failSetAt = 3; }, LinkStep::WriteProfile, 1,
+     0b11101, true,
+     "the mouse stopped answering while profile 2 was written; profiles 1, 3, 4 and 5 reached the mouse, profile 2 "
+     "did not"},
+    {"a half of profile 4 is lost", [](emulator::MouseFaults& f) { f.failSetAt = 7; }, LinkStep::WriteProfile, 3,
+     0b10111, true,
+     "the mouse stopped answering while profile 4 was written; profiles 1, 2, 3 and 5 reached the mouse, profile 4 "
+     "did not"},
+    {"the answer about profile 2 is lost", [](emulator::MouseFaults& f) { f.failGetAt = 3; }, LinkStep::WriteProfile,
+     1, 0b11101, false,
+     "the mouse stopped answering while profile 2 was written; profiles 1, 3, 4 and 5 reached the mouse, profile 2 "
+     "did not"},
+    {"the answer about profile 4 is lost", [](emulator::MouseFaults& f) { f.failGetAt = 7; }, LinkStep::WriteProfile,
+     3, 0b10111, false,
+     "the mouse stopped answering while profile 4 was written; profiles 1, 2, 3 and 5 reached the mouse, profile 4 "
+     "did not"},
+    {"the mouse is gone after two profiles", [](emulator::MouseFaults& f) { f.unplugAfterTransfers = 8; },
+     LinkStep::WriteProfile, 2, 0b00011, true,
+     "the mouse stopped answering while profile 3 was written; profiles 1 and 2 reached the mouse, profiles 3, 4 "
+     "and 5 did not"},
+    {"the mouse is gone before the selection", [](emulator::MouseFaults& f) { f.unplugAfterTransfers = 20; },
+     LinkStep::SelectProfile, 2, 0b11111, true,
+     "the mouse stopped answering when profile 3 was selected; all five profiles reached the mouse"},
+    {"the mouse refuses", [](emulator::MouseFaults& f) { f.overrideStatus = 1; }, LinkStep::WriteProfile, 0, 0, false,
+     "the mouse reported an error while profile 1 was written; no profile reached the mouse"},
+};
+INSTANTIATE_TEST_SUITE_P(Faults, FailedApplyTest, ::testing::ValuesIn(kApplyFaults),
+                         [](const auto& param) { return std::to_string(param.index); });
+
+// --- connecting ------------------------------------------------------------------
 
 struct ConnectCase {
     const char* name;
     void (*prepare)(DeviceLinkTest&);
     std::size_t expectedReads;
-    std::int32_t expectedPollingOfProfile1;
+    std::int32_t expectedPollingOfProfile2;
     const char* expectedFirmwareText;
 };
 
-// Names the case in test listings instead of dumping its bytes.
 void PrintTo(const ConnectCase& c, std::ostream* out)
 {
     *out << c.name;
@@ -231,7 +321,7 @@ TEST_P(ConnectingTest, PrefersTheSettingsFileAndFallsBackToTheMouseThenTheDefaul
 
     link->connectMouse(view);
     EXPECT_EQ(profileReads(), c.expectedReads);
-    EXPECT_EQ(pelmo::test::copyOf(store->profiles[0].pollingRateHz), c.expectedPollingOfProfile1);
+    EXPECT_EQ(pelmo::test::copyOf(store->profiles[1].pollingRateHz), c.expectedPollingOfProfile2);
     EXPECT_EQ(app::fieldText(store->firmwareVersion), c.expectedFirmwareText);
     EXPECT_EQ(view.selected, std::vector<int>{0});
     EXPECT_EQ(view.layouts, 1);
@@ -242,7 +332,7 @@ const ConnectCase kConnectCases[] = {
     {"a settings file is taken as it is",
      [](DeviceLinkTest& t) {
          app::restoreDefaults(*t.store, *t.link);
-         t.store->profiles[0].pollingRateHz = 250;
+         t.store->profiles[1].pollingRateHz = 250;
          ASSERT_TRUE(t.files.writeAllProfiles());
      },
      0, 250, "V1.23"},
@@ -252,30 +342,93 @@ const ConnectCase kConnectCases[] = {
     {"a mouse whose firmware was not ready is read again",
      [](DeviceLinkTest& t) {
          app::restoreDefaults(*t.store, *t.link); // stores V1.23
-         t.store->profiles[0].pollingRateHz = 250;
+         t.store->profiles[1].pollingRateHz = 250;
          ASSERT_TRUE(t.files.writeAllProfiles());
          t.mouseState().firmwareVersion = 0xCCCC;
      },
      10, 500, "V524.28"},
     {"without a file or a mouse the factory settings are taken", [](DeviceLinkTest& t) { t.faults().unplugged = 1; },
      0, 500, "V0.00"},
+    // A read that lost profile 2 once left a blank profile 2 (disabled, every
+    // DPI 0) in the store; now the factory settings stand in for it.
+    {"a read that fails halfway gives the factory settings", [](DeviceLinkTest& t) { t.faults().failGetAt = 3; }, 2,
+     500, "V1.23"},
 };
 INSTANTIATE_TEST_SUITE_P(Decisions, ConnectingTest, ::testing::ValuesIn(kConnectCases),
                          [](const auto& param) { return std::to_string(param.index); });
 
-TEST_F(DeviceLinkTest, TheLightsFollowTheCommandAndReportWhetherTheMouseObeyed)
+TEST_F(DeviceLinkTest, ConnectingSwitchesTheLightsOnOnlyForAWindowWithALightingBox)
 {
-    ASSERT_EQ(library.open(), 1);
-    EXPECT_EQ(link->setLights(false), 1);
+    mouseState().lightsOn = 0;
+    view.hasLightingBox = false;
+    EXPECT_TRUE(link->connectMouse(view).ok());
     EXPECT_EQ(mouseState().lightsOn, 0);
-    ASSERT_EQ(library.open(), 1);
+    EXPECT_EQ(pelmo::test::copyOf(store->lightsOn), 0);
+
+    // The read takes twelve requests (ten profile halves, the active profile,
+    // the firmware); the thirteenth switches the lights.
+    view.hasLightingBox = true;
+    faults().failSetAt = 13;
+    const LinkResult unlit = link->connectMouse(view);
+    EXPECT_EQ(unlit.failedStep, LinkStep::Lighting);
+    EXPECT_EQ(mouseState().lightsOn, 0);
+    EXPECT_EQ(pelmo::test::copyOf(store->lightsOn), 1);
+
+    EXPECT_TRUE(link->connectMouse(view).ok());
+    EXPECT_EQ(mouseState().lightsOn, 1);
+    EXPECT_EQ(view.layouts, 3);
+}
+
+// --- the small operations --------------------------------------------------------
+
+TEST_F(DeviceLinkTest, TheLightsOpenAndCloseTheMouseThemselvesAndReportWhetherItObeyed)
+{
+    resetTrace();
+    EXPECT_TRUE(link->setLights(false).ok());
+    EXPECT_EQ(mouseState().lightsOn, 0);
+    EXPECT_EQ(verbs(), (std::vector<std::string>{"OPEN", "SET", "SLEEP", "GET", "CLOSE"}));
+
     faults().overrideStatus = 1;
-    EXPECT_EQ(link->setLights(true), 0);
+    const LinkResult refused = link->setLights(true);
+    EXPECT_TRUE(refused.opened);
+    EXPECT_EQ(refused.failedStep, LinkStep::Lighting);
+    EXPECT_EQ(refused.api, ApiResult::DeviceError);
     faults().overrideStatus = 0;
-    EXPECT_EQ(link->reconnectMouse(), 1);
-    EXPECT_EQ(link->readFirmwareInfo(), ApiResult::Ok);
+
+    EXPECT_TRUE(link->reconnectMouse().opened);
+    EXPECT_TRUE(link->readFirmwareInfo().ok());
     EXPECT_EQ(link->firmwareVersionValue(), 123);
     EXPECT_EQ(trace().back().verb, "CLOSE");
+
+    faults().unplugged = 1;
+    EXPECT_FALSE(link->reconnectMouse().opened);
+    EXPECT_FALSE(link->readFirmwareInfo().opened);
+    EXPECT_EQ(link->firmwareVersionValue(), 123);
+}
+
+TEST_F(DeviceLinkTest, WaitingForTheFirmwareAsksAgainEveryHalfSecondUntilItIsReady)
+{
+    faults().notReadyVersionReads = 3;
+    EXPECT_TRUE(link->waitForFirmware().ok());
+    EXPECT_EQ(link->firmwareVersionValue(), 123);
+    EXPECT_EQ(pauses(), (std::vector<std::uint32_t>{20, 500, 20, 500, 20, 500, 20}));
+    EXPECT_EQ(tracedPauses(trace()), pauses());
+
+    // A firmware that never comes up is asked 21 times; the caller goes on.
+    faults().notReadyVersionReads = 100;
+    resetTrace();
+    EXPECT_TRUE(link->waitForFirmware().ok());
+    EXPECT_EQ(link->firmwareVersionValue(), 0xCCCC);
+    const auto v = verbs();
+    EXPECT_EQ(std::count(v.begin(), v.end(), "OPEN"), 21);
+    EXPECT_EQ(std::count(pauses().begin(), pauses().end(), 500u), 20);
+
+    // Without a mouse the version last read stands and the wait ends at once.
+    faults().unplugged = 1;
+    resetTrace();
+    EXPECT_FALSE(link->waitForFirmware().opened);
+    EXPECT_EQ(link->firmwareVersionValue(), 0xCCCC);
+    EXPECT_EQ(std::count(pauses().begin(), pauses().end(), 500u), 20);
 }
 
 } // namespace

@@ -41,6 +41,7 @@ CtlSession::CtlSession(const GlobalOptions& globalOptions)
     , files(*store, data)
     , macros(*store, data.macroStorePath())
     , pointer(platform::SessionPointerSettings::forThisSession())
+    , clock(realClock, globalOptions.trace.empty() ? nullptr : std::make_unique<platform::HidTrace>(globalOptions.trace))
     , link(*store, library, files, macros, *pointer, clock)
 {
     selectDevice(options, data);
@@ -61,6 +62,17 @@ int CtlSession::mouseNotReachable()
     const std::string reason = library.lastDiagnostic();
     std::fprintf(stderr, "pelmoctl: cannot open the mouse: %s\n",
                  reason.empty() ? "no Pelmo mouse (USB 251f:1002) is connected" : reason.c_str());
+    return 1;
+}
+
+int CtlSession::linkFailed(const app::LinkResult& result, const std::string& consequence)
+{
+    std::string line = result.describe();
+    if (!consequence.empty())
+        line += "; " + consequence;
+    if (const std::string reason = library.lastDiagnostic(); !reason.empty())
+        line += " (" + reason + ")";
+    std::fprintf(stderr, "pelmoctl: %s\n", line.c_str());
     return 1;
 }
 

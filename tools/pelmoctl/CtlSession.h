@@ -11,6 +11,7 @@
 #include "app/settings/SettingsFiles.h"
 #include "app/settings/SettingsStore.h"
 #include "platform/session/SessionPointerSettings.h"
+#include "platform/hid/TracedClock.h"
 #include "platform/time/Clock.h"
 
 namespace pelmo::tools {
@@ -44,6 +45,9 @@ public:
     // One line on standard error naming the failure and, where the library
     // knows one, the reason the mouse could not be opened.
     int mouseNotReachable();
+    // One line on standard error saying what the mouse did not do (and which
+    // profiles reached it), `consequence` and the library's reason if it has one.
+    int linkFailed(const app::LinkResult& result, const std::string& consequence);
 
     const GlobalOptions& options;
     app::DataFolder data;
@@ -51,7 +55,9 @@ public:
     app::SettingsFiles files;
     app::MacroLibrary macros;
     std::unique_ptr<platform::SessionPointerSettings> pointer;
-    platform::RealClock clock;
+    platform::RealClock realClock;
+    // The link's own pauses, in the protocol trace beside the library's.
+    platform::TracedClock clock;
     app::DeviceLibrary library;
     app::DeviceLink link;
     QuietView view;

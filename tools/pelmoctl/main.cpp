@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "CtlSession.h"
 #include "SettingsJson.h"
+#include "app/link/MouseSession.h"
 #include "app/settings/StoreDefaults.h"
 #include "platform/files/AtomicFile.h"
 
@@ -86,43 +88,31 @@ int fail(const std::string& line)
     return kFailure;
 }
 
-const char* resultText(int result)
-{
-    switch (result) {
-    case 2:
-        return "refused the request";
-    case 3:
-        return "stopped answering";
-    case 255:
-        return "reported an error";
-    default:
-        return "answered unexpectedly";
-    }
-}
-
 // --- commands that talk to the mouse ---------------------------------------
 
 int info(CtlSession& session)
 {
-    if (!session.library.open()) {
-        std::printf("mouse: not found\n");
-        return session.mouseNotReachable();
-    }
+    app::LinkResult result;
     std::uint16_t version = 0;
     std::uint8_t a = 0, b = 0, profile = 0;
-    const ApiResult versionResult = session.library.getFirmwareInfo(&version, &a, &b);
-    const ApiResult profileResult = session.library.getCurrentProfile(&profile);
-    session.library.close();
+    bool haveVersion = false, haveProfile = false;
+    {
+        app::MouseSession mouse(session.library);
+        if (!mouse.opened()) {
+            std::printf("mouse: not found\n");
+            return session.mouseNotReachable();
+        }
+        result = app::LinkResult::openedOk();
+        haveVersion = result.check(app::LinkStep::QueryFirmware, session.library.getFirmwareInfo(&version, &a, &b));
+        haveProfile = result.check(app::LinkStep::QueryProfile, session.library.getCurrentProfile(&profile));
+    }
 
     std::printf("mouse: found\n");
-    if (versionResult == ApiResult::Ok)
+    if (haveVersion)
         std::printf("firmware: %s\n", app::firmwareVersionText(version).c_str());
-    if (profileResult == ApiResult::Ok)
+    if (haveProfile)
         std::printf("profile: %d\n", profile + 1);
-    if (versionResult != ApiResult::Ok || profileResult != ApiResult::Ok)
-        return fail(std::string("the mouse ") + resultText(static_cast<int>(
-                        versionResult != ApiResult::Ok ? versionResult : profileResult)));
-    return 0;
+    return result.ok() ? 0 : session.linkFailed(result, {});
 }
 
 int readMouse(CtlSession& session, const std::vector<std::string>& args)
@@ -139,15 +129,15 @@ int readMouse(CtlSession& session, const std::vector<std::string>& args)
     // Names and anything else the mouse does not keep come from the settings
     // the program already has.
     session.files.readAllProfiles();
-    int result;
+    app::LinkResult result;
     {
         tools::Progress progress(session.options, "Reading the mouse");
         result = session.link.readAllFromMouse(session.view);
     }
-    if (result == 0)
+    if (!result.opened)
         return session.mouseNotReachable();
-    if (result != 1)
-        return fail(std::string("the mouse ") + resultText(result) + " while its profiles were read; nothing was saved");
+    if (!result.ok())
+        return session.linkFailed(result, "nothing was saved");
     if (out.empty() && !session.data.createFolders())
         return fail("cannot create the data folder " + session.data.path());
     if (!session.files.writeAllProfiles(out))
@@ -163,22 +153,37 @@ std::string readProblem(app::ReadResult result, const std::string& path)
     return result == app::ReadResult::NotOpened ? "cannot open " + path : path + " is empty";
 }
 
-// Writes the settings to the mouse and saves them as the program does after
-// an apply.
+// The data folder's macros, as the program loads them: a missing macro file
+// leaves the macros the settings brought, and one that cannot be read is an
+// error, since saving after the apply would replace it.
+bool readSavedMacros(CtlSession& session)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(session.macros.macroStorePath(), error) && !error)
+        return true;
+    if (session.macros.readMacroStore() == app::ReadResult::Ok)
+        return true;
+    fail(session.macros.lastError() + "; nothing was applied");
+    return false;
+}
+
+// Writes the settings to the mouse and, once it took them all, saves them as
+// the program does after an apply; after a failed apply the data folder still
+// describes the mouse as it was.
 int applyAndSave(CtlSession& session, const char* what)
 {
-    int result;
+    app::LinkResult result;
     {
         tools::Progress progress(session.options, what);
         result = session.link.applyAllToMouse(session.view);
     }
-    if (result == 0)
+    if (!result.opened)
         return session.mouseNotReachable();
+    if (!result.ok())
+        return session.linkFailed(result, "the settings were not saved");
     if (!session.data.createFolders() || !session.files.writeAllProfiles() || !session.macros.writeMacroStore())
         return fail("the mouse took the settings, but saving them failed: " + session.files.lastError()
                     + session.macros.lastError());
-    if (result != 1)
-        return fail(std::string("the mouse ") + resultText(result) + " while the profiles were written");
     return 0;
 }
 
@@ -205,7 +210,9 @@ int applySettings(CtlSession& session, const std::vector<std::string>& args)
     if (auto result = session.files.readAllProfiles(profile ? std::string() : settingsPath);
         result != app::ReadResult::Ok)
         return fail(readProblem(result, settingsPath));
-    session.macros.readMacroStore();
+    // A settings file named on the command line brings its own macros.
+    if ((profile || files.empty()) && !readSavedMacros(session))
+        return kFailure;
     if (profile) {
         if (auto result = session.files.loadProfileFile(files[0], profile - 1); result != app::ReadResult::Ok)
             return fail(readProblem(result, files[0]));
@@ -218,18 +225,18 @@ int lights(CtlSession& session, const std::vector<std::string>& args)
 {
     if (args.size() != 1 || (args[0] != "on" && args[0] != "off"))
         return usage("lights");
-    if (!session.library.open())
+    const app::LinkResult result = session.link.setLights(args[0] == "on");
+    if (!result.opened)
         return session.mouseNotReachable();
-    if (!session.link.setLights(args[0] == "on"))
-        return fail("the mouse did not switch its lighting");
-    return 0;
+    return result.ok() ? 0 : session.linkFailed(result, {});
 }
 
 int reset(CtlSession& session)
 {
     // The macros outlive a reset; they come from the saved settings.
     session.files.readAllProfiles();
-    session.macros.readMacroStore();
+    if (!readSavedMacros(session))
+        return kFailure;
     app::restoreDefaults(*session.store, session.link);
     session.link.setCurrentProfileNumber(1);
     return applyAndSave(session, "Resetting the mouse");

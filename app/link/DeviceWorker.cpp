@@ -1,0 +1,100 @@
+#include "app/link/DeviceWorker.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include "platform/debug/DebugOutput.h"
+
+namespace pelmo::app {
+
+DeviceWorker::DeviceWorker()
+    : eventFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+    if (eventFd_ < 0)
+        platform::debugOutput("the device worker has no event descriptor; its results wait for the next poll");
+    thread_ = std::thread([this] { run(); });
+}
+
+DeviceWorker::~DeviceWorker()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        queued_.clear();
+    }
+    wake_.notify_one();
+    thread_.join();
+    if (eventFd_ >= 0)
+        ::close(eventFd_);
+}
+
+void DeviceWorker::submitJob(Job job)
+{
+    ++outstanding_;
+    {
+        std::lock_guard lock(mutex_);
+        queued_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+void DeviceWorker::run()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
+        if (stopping_)
+            return;
+        Job job = std::move(queued_.front());
+        queued_.pop_front();
+        lock.unlock();
+        job.transfer();
+        lock.lock();
+        finished_.push_back(std::move(job));
+        signalFinished();
+    }
+}
+
+void DeviceWorker::signalFinished()
+{
+    if (eventFd_ < 0)
+        return;
+    const std::uint64_t one = 1;
+    while (::write(eventFd_, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+void DeviceWorker::clearSignal()
+{
+    if (eventFd_ < 0)
+        return;
+    std::uint64_t count;
+    while (::read(eventFd_, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+}
+
+std::size_t DeviceWorker::deliverFinished()
+{
+    if (delivering_)
+        return 0;
+    delivering_ = true;
+    // The signal is cleared before the finished jobs are taken: a job that
+    // finishes in between signals again, so no finished job is left without
+    // a wake-up.
+    clearSignal();
+    std::deque<Job> ready;
+    {
+        std::lock_guard lock(mutex_);
+        ready.swap(finished_);
+    }
+    for (Job& job : ready) {
+        --outstanding_;
+        job.completion();
+    }
+    delivering_ = false;
+    return ready.size();
+}
+
+} // namespace pelmo::app

@@ -1,0 +1,114 @@
+#include "app/link/LinkResult.h"
+
+#include <vector>
+
+namespace pelmo::app {
+
+namespace {
+
+constexpr int kProfiles = 5;
+constexpr std::uint8_t kAllProfiles = (1u << kProfiles) - 1;
+
+// Who did what, as the start of a sentence.
+std::string whatHappened(ApiResult result)
+{
+    switch (result) {
+    case ApiResult::TransferFailed:
+        return "the mouse stopped answering";
+    case ApiResult::DeviceError:
+        return "the mouse reported an error";
+    case ApiResult::Rejected:
+        return "pelmo_api refused the request";
+    default:
+        return "the mouse answered with the unknown result " + std::to_string(static_cast<int>(result));
+    }
+}
+
+// "profile 2", "profiles 1 and 3", "profiles 1, 3 and 4".
+std::string profileList(std::uint8_t mask)
+{
+    std::vector<int> numbers;
+    for (int p = 0; p < kProfiles; ++p)
+        if (mask & (1u << p))
+            numbers.push_back(p + 1);
+    std::string text = numbers.size() == 1 ? "profile " : "profiles ";
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == numbers.size() ? " and " : ", ";
+        text += std::to_string(numbers[i]);
+    }
+    return text;
+}
+
+std::string whichReached(std::uint8_t written, std::uint8_t notWritten)
+{
+    if (written == kAllProfiles)
+        return "all five profiles reached the mouse";
+    if (written == 0)
+        return "no profile reached the mouse";
+    std::string text = profileList(written) + " reached the mouse";
+    if (notWritten != 0)
+        text += ", " + profileList(notWritten) + " did not";
+    return text;
+}
+
+} // namespace
+
+LinkResult LinkResult::notOpened()
+{
+    LinkResult result;
+    result.failedStep = LinkStep::Open;
+    return result;
+}
+
+LinkResult LinkResult::openedOk()
+{
+    LinkResult result;
+    result.opened = true;
+    return result;
+}
+
+void LinkResult::fail(LinkStep step, ApiResult result, int profile)
+{
+    if (failedStep != LinkStep::None)
+        return;
+    failedStep = step;
+    api = result;
+    failedProfile = profile;
+}
+
+bool LinkResult::check(LinkStep step, ApiResult result, int profile)
+{
+    if (result == ApiResult::Ok)
+        return true;
+    fail(step, result, profile);
+    return false;
+}
+
+std::string LinkResult::describe() const
+{
+    const std::string profile = "profile " + std::to_string(failedProfile + 1);
+    switch (failedStep) {
+    case LinkStep::None:
+        return opened ? "done" : "nothing was done";
+    case LinkStep::Open:
+        return "the mouse could not be opened";
+    case LinkStep::ReadProfile:
+        return whatHappened(api) + " while " + profile + " was read";
+    case LinkStep::QueryProfile:
+        return whatHappened(api) + " when asked for its active profile";
+    case LinkStep::QueryFirmware:
+        return whatHappened(api) + " when asked for its firmware version";
+    case LinkStep::WriteProfile:
+        return whatHappened(api) + " while " + profile + " was written; "
+            + whichReached(profilesWritten, profilesNotWritten);
+    case LinkStep::SelectProfile:
+        return whatHappened(api) + " when " + profile + " was selected; "
+            + whichReached(profilesWritten, profilesNotWritten);
+    case LinkStep::Lighting:
+        return whatHappened(api) + " when its lighting was switched";
+    }
+    return "unknown failure";
+}
+
+} // namespace pelmo::app

@@ -1,0 +1,122 @@
+#pragma once
+
+// The device link against the emulated mouse, in-process: the library's entry
+// points bound without loading a file, a view that records what it was asked
+// to show, and a fixture with a data folder, a store and a link whose pauses
+// reach the protocol trace as the program's do.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DeviceTestSupport.h"
+#include "app/link/DeviceLibrary.h"
+#include "app/link/DeviceLink.h"
+#include "app/macros/MacroLibrary.h"
+#include "app/settings/DataFolder.h"
+#include "app/settings/SettingsFiles.h"
+#include "app/settings/SettingsStore.h"
+#include "pelmo_api.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/hid/TracedClock.h"
+#include "platform/session/PointerSettings.h"
+#include "tests/platform/TemporaryFolder.h"
+
+namespace pelmo::test {
+
+// The library's entry points, linked into the test.
+inline std::map<std::string, void*> inProcessEntryPoints()
+{
+    return {
+        {"Open_ZR_device", reinterpret_cast<void*>(&Open_ZR_device)},
+        {"Close_ZR_device", reinterpret_cast<void*>(&Close_ZR_device)},
+        {"Get_fw_info", reinterpret_cast<void*>(&Get_fw_info)},
+        {"Get_fw_version", reinterpret_cast<void*>(&Get_fw_version)},
+        {"Get_current_profile_id", reinterpret_cast<void*>(&Get_current_profile_id)},
+        {"Set_current_profile_id", reinterpret_cast<void*>(&Set_current_profile_id)},
+        {"Read_profile", reinterpret_cast<void*>(&Read_profile)},
+        {"Write_profile", reinterpret_cast<void*>(&Write_profile)},
+        {"Set_LED_black_out", reinterpret_cast<void*>(&Set_LED_black_out)},
+        {"Set_LED_black_out_off", reinterpret_cast<void*>(&Set_LED_black_out_off)},
+    };
+}
+
+inline app::DeviceLibrary::Resolver resolverOf(std::map<std::string, void*> entries)
+{
+    return [entries = std::move(entries)](const char* name) -> void* {
+        auto found = entries.find(name);
+        return found == entries.end() ? nullptr : found->second;
+    };
+}
+
+class RecordingView final : public app::IDeviceLinkView {
+public:
+    void refreshProfileView(int profile) override { refreshed.push_back(profile); }
+    int currentProfile() const override { return current; }
+    void selectProfileTab(int profile) override
+    {
+        current = profile;
+        selected.push_back(profile);
+    }
+    bool checkLightingBox() override
+    {
+        ++lightingChecks;
+        return hasLightingBox;
+    }
+    void applyLayoutForLanguage() override { ++layouts; }
+
+    std::vector<int> refreshed, selected;
+    int current = 0;
+    bool hasLightingBox = true;
+    int lightingChecks = 0, layouts = 0;
+};
+
+class DeviceLinkTest : public EmulatedMouseTest {
+public:
+    void SetUp() override
+    {
+        EmulatedMouseTest::SetUp();
+        platform::RecordingMessageBox messages;
+        library.bindEntryPoints(resolverOf(inProcessEntryPoints()), messages);
+        ASSERT_TRUE(messages.shown.empty());
+        ASSERT_TRUE(data.createFolders());
+        // The link sleeps on the library's virtual clock and writes its
+        // pauses into the library's trace file, as the program does with the
+        // real clock and PELMO_TRACE.
+        clock = std::make_unique<platform::TracedClock>(*clock_, std::make_unique<platform::HidTrace>(tracePath_));
+        link = std::make_unique<app::DeviceLink>(*store, library, files, macros, pointer, *clock);
+    }
+
+    std::size_t countTransfers(std::uint8_t reportId, const char* verb)
+    {
+        std::size_t count = 0;
+        for (const TraceRecord& record : transfers())
+            if (record.verb == verb && !record.bytes.empty() && record.bytes[0] == reportId)
+                ++count;
+        return count;
+    }
+    std::size_t profileReads() { return countTransfers(0x61, "GET"); }
+    std::vector<std::string> verbs()
+    {
+        std::vector<std::string> list;
+        for (const TraceRecord& record : trace())
+            list.push_back(record.verb);
+        return list;
+    }
+
+    TemporaryFolder folder;
+    app::DataFolder data{folder.path() + "/"};
+    std::unique_ptr<app::SettingsStore> store = app::SettingsStore::create();
+    app::SettingsFiles files{*store, data};
+    app::MacroLibrary macros{*store, data.macroStorePath()};
+    platform::MemoryPointerSettings pointer;
+    app::DeviceLibrary library;
+    std::unique_ptr<platform::TracedClock> clock; // made in SetUp, once the library's clock exists
+    std::unique_ptr<app::DeviceLink> link;
+    RecordingView view;
+};
+
+} // namespace pelmo::test
