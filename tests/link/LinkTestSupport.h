@@ -7,14 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
+#include <poll.h>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DeviceTestSupport.h"
 #include "app/link/DeviceLibrary.h"
 #include "app/link/DeviceLink.h"
+#include "app/link/DeviceWorker.h"
 #include "app/macros/MacroLibrary.h"
 #include "app/settings/DataFolder.h"
 #include "app/settings/SettingsFiles.h"
@@ -52,27 +57,63 @@ inline app::DeviceLibrary::Resolver resolverOf(std::map<std::string, void*> entr
     };
 }
 
+// Records what the link asked it to show, and on which threads.
 class RecordingView final : public app::IDeviceLinkView {
 public:
-    void refreshProfileView(int profile) override { refreshed.push_back(profile); }
-    int currentProfile() const override { return current; }
+    void refreshProfileView(int profile) override
+    {
+        called();
+        refreshed.push_back(profile);
+    }
+    int currentProfile() const override
+    {
+        called();
+        return current;
+    }
     void selectProfileTab(int profile) override
     {
+        called();
         current = profile;
         selected.push_back(profile);
     }
     bool checkLightingBox() override
     {
+        called();
         ++lightingChecks;
         return hasLightingBox;
     }
-    void applyLayoutForLanguage() override { ++layouts; }
+    void applyLayoutForLanguage() override
+    {
+        called();
+        ++layouts;
+    }
 
     std::vector<int> refreshed, selected;
     int current = 0;
     bool hasLightingBox = true;
     int lightingChecks = 0, layouts = 0;
+    mutable std::set<std::thread::id> threads;
+
+private:
+    void called() const { threads.insert(std::this_thread::get_id()); }
 };
+
+// Delivers the worker's results as the program's message loop does: sleeps in
+// poll() on the worker's descriptor and delivers when it wakes. False when
+// `finished` is still false after ten seconds.
+inline bool deliverUntil(app::DeviceWorker& worker, const bool& finished)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!finished) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd descriptor{worker.fd(), POLLIN, 0};
+        if (::poll(&descriptor, 1, static_cast<int>(left.count())) > 0)
+            worker.deliverFinished();
+    }
+    return true;
+}
 
 class DeviceLinkTest : public EmulatedMouseTest {
 public:
