@@ -1,6 +1,7 @@
 #include "platform/hid/EmulatedHidBackend.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -18,17 +19,24 @@ constexpr HidUsage kPointerCollection{0x0001, 0x0002};
 constexpr HidUsage kConfigurationCollection{0xFF01, 0x0002};
 
 // Holds an exclusive lock on STATE_FILE.lock for as long as it lives, so two
-// processes never interleave transfers on one emulated mouse.
+// processes never interleave transfers on one emulated mouse. A lock that
+// cannot be taken leaves `error` saying why; the mouse must then not be used,
+// or another process's changes could be lost.
 class StateLock {
 public:
     explicit StateLock(const std::string& stateFile)
     {
-        std::string lockPath = stateFile + ".lock";
+        const std::string lockPath = stateFile + ".lock";
         fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd_ < 0)
+        if (fd_ < 0) {
+            error_ = "the emulated mouse cannot lock its state: cannot open " + lockPath + ": " + std::strerror(errno);
             return;
-        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
         }
+        int result;
+        while ((result = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (result != 0)
+            error_ = "the emulated mouse cannot lock its state: " + lockPath + ": " + std::strerror(errno);
     }
     ~StateLock()
     {
@@ -38,8 +46,12 @@ public:
     StateLock(const StateLock&) = delete;
     StateLock& operator=(const StateLock&) = delete;
 
+    // Empty when the lock is held.
+    const std::string& error() const { return error_; }
+
 private:
     int fd_ = -1;
+    std::string error_;
 };
 
 } // namespace
@@ -54,37 +66,44 @@ public:
 
     bool setFeature(const std::uint8_t* report, std::size_t length) override
     {
-        bool ok = backend_.mouse_->setFeature(report, length);
-        persist();
-        return ok;
+        const bool ok = backend_.mouse_->setFeature(report, length);
+        return persist() && ok;
     }
 
     bool getFeature(std::uint8_t* report, std::size_t length) override
     {
-        bool ok = backend_.mouse_->getFeature(report, length);
-        persist();
-        return ok;
+        const bool ok = backend_.mouse_->getFeature(report, length);
+        return persist() && ok;
     }
+
+    std::string failureReason() const override { return failure_; }
 
 private:
     // Fault counters move on every transfer, so the state is written back
-    // whenever anything of it changed.
-    void persist()
+    // whenever anything of it changed. A state that cannot be saved fails the
+    // transfer: the mouse would forget it when the process ends.
+    bool persist()
     {
+        failure_.clear();
         if (!backend_.stateFile_)
-            return;
+            return true;
         auto bytes = emulator::EmulatedMouse::serialize(backend_.mouse_->state());
         if (bytes == lastSaved_)
-            return;
+            return true;
         std::string error;
-        if (!writeFileAtomically(*backend_.stateFile_, bytes, &error, Durability::Unsynced))
-            debugOutput("the emulated mouse cannot save its state: " + error);
+        if (!writeFileAtomically(*backend_.stateFile_, bytes, &error, Durability::Unsynced)) {
+            failure_ = "the emulated mouse cannot save its state: " + error;
+            debugOutput(failure_);
+            return false;
+        }
         lastSaved_ = std::move(bytes);
+        return true;
     }
 
     EmulatedHidBackend& backend_;
     std::unique_ptr<StateLock> lock_;
     std::vector<std::uint8_t> lastSaved_;
+    std::string failure_;
 };
 
 EmulatedHidBackend::EmulatedHidBackend()
@@ -101,21 +120,29 @@ EmulatedHidBackend::EmulatedHidBackend(std::string stateFile)
 
 EmulatedHidBackend::~EmulatedHidBackend() = default;
 
-void EmulatedHidBackend::reload()
+std::string EmulatedHidBackend::reload()
 {
     if (!stateFile_)
-        return;
-    if (auto state = loadState(*stateFile_))
+        return {};
+    std::string error;
+    auto state = loadState(*stateFile_, &error);
+    // Without a state file yet the mouse in memory stands: a factory mouse,
+    // or one a test has set up.
+    if (state)
         mouse_ = std::make_unique<emulator::EmulatedMouse>(*state);
+    return error;
 }
 
 std::vector<HidInterfaceInfo> EmulatedHidBackend::enumerate()
 {
+    // A state that cannot be locked or loaded still lists the mouse, so that
+    // opening it says what is wrong instead of the mouse seeming absent.
+    bool usable = true;
     if (stateFile_) {
         StateLock lock(*stateFile_);
-        reload();
+        usable = lock.error().empty() && reload().empty();
     }
-    if (!mouse_->plugged())
+    if (usable && !mouse_->plugged())
         return {};
     return {
         HidInterfaceInfo{kPointerPath, kVendorId, kProductId, {kPointerCollection}},
@@ -132,7 +159,11 @@ std::unique_ptr<HidHandle> EmulatedHidBackend::open(const std::string& path, Hid
     std::unique_ptr<StateLock> lock;
     if (stateFile_) {
         lock = std::make_unique<StateLock>(*stateFile_);
-        reload();
+        std::string problem = lock->error().empty() ? reload() : lock->error();
+        if (!problem.empty()) {
+            error = {EIO, "cannot open " + path + ": " + problem};
+            return nullptr;
+        }
     }
     if (!mouse_->plugged()) {
         error = {ENODEV, "cannot open " + path + ": the emulated mouse is unplugged"};
@@ -141,14 +172,17 @@ std::unique_ptr<HidHandle> EmulatedHidBackend::open(const std::string& path, Hid
     return std::make_unique<Handle>(*this, std::move(lock));
 }
 
-std::optional<emulator::MouseState> EmulatedHidBackend::loadState(const std::string& stateFile)
+std::optional<emulator::MouseState> EmulatedHidBackend::loadState(const std::string& stateFile, std::string* error)
 {
     auto bytes = readWholeFile(stateFile, 1u << 20);
-    if (!bytes)
+    if (!bytes) {
+        if (errno != ENOENT && error)
+            *error = "the emulated mouse cannot read its state " + stateFile + ": " + std::strerror(errno);
         return std::nullopt;
+    }
     auto state = emulator::EmulatedMouse::deserialize(*bytes);
-    if (!state)
-        debugOutput("the emulated mouse's state file " + stateFile + " is not valid; using a factory mouse");
+    if (!state && error)
+        *error = stateFile + " is not an emulated mouse's state file; move it away for a factory mouse";
     return state;
 }
 

@@ -16,7 +16,10 @@ namespace pelmo::platform {
 // With a state file the mouse outlives the process: opening an interface
 // takes an exclusive lock on STATE_FILE.lock, loads the state (a factory
 // mouse when the file is missing) and every transfer that changes the state
-// writes it back atomically; closing releases the lock.
+// writes it back atomically; closing releases the lock. A lock that cannot be
+// taken, a state file that cannot be read or is not one, and a state that
+// cannot be saved are errors with their reason: the open, or the transfer,
+// fails rather than the mouse carrying on with a state it would forget.
 class EmulatedHidBackend final : public HidBackend {
 public:
     static constexpr const char* kPointerPath = "emulated/pointer";
@@ -34,13 +37,15 @@ public:
     emulator::EmulatedMouse& mouse() { return *mouse_; }
 
     // Reads and writes a state file outside any open bracket, for tools and
-    // tests that set a shared mouse up.
-    static std::optional<emulator::MouseState> loadState(const std::string& stateFile);
+    // tests that set a shared mouse up. Loading gives none without an error
+    // when the file does not exist.
+    static std::optional<emulator::MouseState> loadState(const std::string& stateFile, std::string* error = nullptr);
     static bool saveState(const std::string& stateFile, const emulator::MouseState& state, std::string* error = nullptr);
 
 private:
     class Handle;
-    void reload();
+    // Takes the state file's mouse; the reason when it cannot.
+    std::string reload();
 
     std::unique_ptr<emulator::EmulatedMouse> mouse_;
     std::optional<std::string> stateFile_;

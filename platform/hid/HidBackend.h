@@ -34,6 +34,9 @@ public:
     virtual ~HidHandle() = default;
     virtual bool setFeature(const std::uint8_t* report, std::size_t length) = 0;
     virtual bool getFeature(std::uint8_t* report, std::size_t length) = 0;
+    // Why the last transfer failed, when the handle knows more than the
+    // device not answering; empty otherwise.
+    virtual std::string failureReason() const { return {}; }
 };
 
 // Why an open failed, for the caller's diagnostics.

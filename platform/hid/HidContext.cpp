@@ -67,6 +67,8 @@ bool HidContext::setFeature(HidHandle& handle, const std::uint8_t* report, std::
 {
     if (!handle.setFeature(report, length)) {
         trace("FAIL SET " + std::to_string(length));
+        if (std::string reason = handle.failureReason(); !reason.empty())
+            diagnose(std::move(reason));
         return false;
     }
     if (trace_)
@@ -78,6 +80,8 @@ bool HidContext::getFeature(HidHandle& handle, std::uint8_t* report, std::size_t
 {
     if (!handle.getFeature(report, length)) {
         trace("FAIL GET " + std::to_string(length));
+        if (std::string reason = handle.failureReason(); !reason.empty())
+            diagnose(std::move(reason));
         return false;
     }
     if (trace_)

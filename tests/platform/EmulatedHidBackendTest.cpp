@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "TemporaryFolder.h"
@@ -59,21 +60,57 @@ TEST(EmulatedHidBackend, AMouseInAStateFileIsSharedBetweenBackends)
     EXPECT_EQ(second.mouse().state().lightsOn, 0);
 }
 
-TEST(EmulatedHidBackend, AGarbledStateFileGivesAFactoryMouseAndIsReplacedOnTheNextChange)
+// A state file the mouse cannot use is reported, never silently replaced by
+// a factory mouse that would forget everything when the process ends.
+TEST(EmulatedHidBackend, RefusesToOpenAStateItCannotLockOrRead)
+{
+    struct Case {
+        const char* name;
+        void (*spoil)(const std::string& stateFile);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a garbled state file", [](const std::string& stateFile) { std::ofstream(stateFile) << "not a mouse"; },
+         "is not an emulated mouse's state file"},
+        {"a state that is a folder", [](const std::string& stateFile) { std::filesystem::create_directory(stateFile); },
+         "cannot read its state"},
+        {"a lock that cannot be made",
+         [](const std::string& stateFile) { std::filesystem::create_directory(stateFile + ".lock"); },
+         "cannot lock its state"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TemporaryFolder folder;
+        const std::string stateFile = folder.file("mouse.state");
+        c.spoil(stateFile);
+        const auto before = std::filesystem::is_regular_file(stateFile) ? std::filesystem::file_size(stateFile) : 0;
+
+        EmulatedHidBackend backend(stateFile);
+        EXPECT_EQ(backend.enumerate().size(), 2u) << "the mouse is listed so that opening it can say what is wrong";
+        HidOpenError error;
+        EXPECT_EQ(backend.open(EmulatedHidBackend::kConfigurationPath, error), nullptr);
+        EXPECT_NE(error.message.find(c.reason), std::string::npos) << error.message;
+        if (before) {
+            EXPECT_EQ(std::filesystem::file_size(stateFile), before) << "the state file was replaced";
+        }
+    }
+}
+
+TEST(EmulatedHidBackend, ATransferWhoseStateCannotBeSavedFailsWithTheReason)
 {
     test::TemporaryFolder folder;
-    const std::string stateFile = folder.file("mouse.state");
-    std::ofstream(stateFile) << "not a mouse";
-    EXPECT_FALSE(EmulatedHidBackend::loadState(stateFile));
-
-    EmulatedHidBackend backend(stateFile);
-    EXPECT_EQ(backend.enumerate().size(), 2u);
+    const std::string stateFolder = folder.file("mouse");
+    std::filesystem::create_directory(stateFolder);
+    EmulatedHidBackend backend(stateFolder + "/mouse.state");
     HidOpenError error;
     auto handle = backend.open(EmulatedHidBackend::kConfigurationPath, error);
     ASSERT_NE(handle, nullptr);
+
+    // The folder goes away while the mouse is open: nothing can be saved.
+    std::filesystem::remove_all(stateFolder);
     auto request = lightsOffRequest();
-    ASSERT_TRUE(handle->setFeature(request.data(), request.size()));
-    EXPECT_TRUE(EmulatedHidBackend::loadState(stateFile));
+    EXPECT_FALSE(handle->setFeature(request.data(), request.size()));
+    EXPECT_NE(handle->failureReason().find("cannot save its state"), std::string::npos) << handle->failureReason();
 }
 
 } // namespace

@@ -6,12 +6,16 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "app/settings/DataFolder.h"
+#include "app/settings/SettingsFiles.h"
+#include "app/settings/SettingsStore.h"
 #include "platform/hid/EmulatedHidBackend.h"
 #include "tests/platform/TemporaryFolder.h"
 
@@ -93,6 +97,9 @@ TEST_F(Pelmoctl, ReadsExportsEditsImportsAppliesAndReadsBack)
     Outcome imported = run({"import", home.file("edited.json"), home.file("edited")});
     ASSERT_EQ(imported.status, 0) << imported.err;
 
+    // The data folder's own macro file holds no macros; the file named on the
+    // command line brings its own, and those reach the mouse.
+    std::ofstream(home.file("profile/Macros"), std::ios::binary) << std::string(4, '\0');
     const std::string trace = home.file("trace.log");
     Outcome applied = run({"--trace", trace, "apply", home.file("edited")});
     ASSERT_EQ(applied.status, 0) << applied.err;
@@ -110,11 +117,18 @@ TEST_F(Pelmoctl, ReadsExportsEditsImportsAppliesAndReadsBack)
     const std::uint8_t firstLine[] = {0x01, 0x0B, 0x00, 0x01, 20, 0, 0}; // H down, then 20 ms
     EXPECT_TRUE(std::equal(firstLine, firstLine + 7, state.images[0].begin() + 800));
 
-    // The trace shows the whole apply, ending with the profile selection.
+    // The trace shows the whole apply, ending with the profile selection, and
+    // its whole timing: the pauses after each profile and before the selection
+    // as well as the library's own.
     const std::string log = slurp(trace);
     EXPECT_EQ(log.rfind("OPEN ", 0), 0u);
-    EXPECT_NE(log.find("SET 64 60 04 00 00 00 01 00"), std::string::npos);
+    EXPECT_NE(log.find("SLEEP 250\nSLEEP 100\nSET 64 60 04 00 00 00 01 00"), std::string::npos);
     EXPECT_EQ(log.substr(log.size() - 6), "CLOSE\n");
+    std::size_t pausesAfterProfiles = 0;
+    for (std::size_t at = log.find("SLEEP 250\n"); at != std::string::npos; at = log.find("SLEEP 250\n", at + 1))
+        ++pausesAfterProfiles;
+    EXPECT_EQ(pausesAfterProfiles, 5u);
+    EXPECT_EQ(slurp(home.file("profile/Macros")).substr(0, 4), std::string("\x01\0\0\0", 4));
 
     // Reading back gives the edited settings again.
     ASSERT_EQ(run({"read", "--out", home.file("back")}).status, 0);
@@ -168,6 +182,24 @@ TEST_F(Pelmoctl, SaysWhyTheMouseCannotBeReached)
     }
     EXPECT_FALSE(std::filesystem::exists(home.file("profile/AllProfile")));
 
+    // An emulated mouse whose state cannot be used says so instead of
+    // carrying on as a factory mouse that forgets everything.
+    std::filesystem::remove(statePath());
+    std::ofstream(statePath()) << "not a mouse";
+    Outcome garbled = run({"read"});
+    EXPECT_EQ(garbled.status, 1);
+    EXPECT_NE(garbled.err.find(statePath() + " is not an emulated mouse's state file"), std::string::npos)
+        << garbled.err;
+    EXPECT_EQ(slurp(statePath()), "not a mouse");
+    std::filesystem::remove(statePath());
+    std::filesystem::remove(statePath() + ".lock");
+    std::filesystem::create_directory(statePath() + ".lock");
+    Outcome unlocked = run({"lights", "off"});
+    EXPECT_EQ(unlocked.status, 1);
+    EXPECT_NE(unlocked.err.find("cannot lock its state"), std::string::npos) << unlocked.err;
+    EXPECT_FALSE(std::filesystem::exists(statePath()));
+    EXPECT_FALSE(std::filesystem::exists(home.file("profile/AllProfile")));
+
     Outcome noSettings = run({"apply"});
     EXPECT_EQ(noSettings.status, 1);
     EXPECT_NE(noSettings.err.find("cannot open " + home.file("profile/AllProfile")), std::string::npos);
@@ -192,6 +224,95 @@ TEST_F(Pelmoctl, ResetAppliesTheFactorySettingsAndKeepsTheMacros)
     for (std::size_t p = 0; p < emulator::kProfileCount; ++p)
         EXPECT_EQ(reset.images[p], emulator::EmulatedMouse::factoryImages()[p]) << "profile " << p;
     EXPECT_TRUE(std::filesystem::exists(home.file("profile/Macros")));
+}
+
+// Every file of the data folder's profile folder with its bytes.
+std::map<std::string, std::string> snapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().string()] = slurp(entry.path().string());
+    return files;
+}
+
+// A failed read or apply exits 1 with one line naming what failed, and
+// leaves the data folder as it was: afterwards it still describes the mouse.
+// The session's pointer settings are only set by an apply that succeeded.
+TEST_F(Pelmoctl, AFailedReadOrApplySaysWhatFailedAndSavesNothing)
+{
+    ASSERT_EQ(run({"read"}).status, 0);
+    {
+        // The settings to apply: every profile at 125 Hz, profile 3 active.
+        auto store = app::SettingsStore::create();
+        app::SettingsFiles files(*store, app::DataFolder(home.path() + "/"));
+        ASSERT_EQ(files.readAllProfiles(), app::ReadResult::Ok);
+        store->activeProfile = 3;
+        for (app::AppProfile& profile : store->profiles)
+            profile.pollingRateHz = 125;
+        ASSERT_TRUE(files.writeAllProfiles(home.file("edited")));
+    }
+    const auto before = snapshot(home.file("profile"));
+
+    struct Case {
+        const char* command;
+        void (*arm)(emulator::MouseFaults&);
+        const char* line;
+    };
+    // Each profile takes two requests and two answers: the third and the
+    // seventh of either belong to profiles 2 and 4.
+    const Case cases[] = {
+        {"read", [](emulator::MouseFaults& f) { f.failGetAt = 3; },
+         "pelmoctl: the mouse stopped answering while profile 2 was read; nothing was saved\n"},
+        {"read", [](emulator::MouseFaults& f) { f.failSetAt = 7; },
+         "pelmoctl: the mouse stopped answering while profile 4 was read; nothing was saved\n"},
+        {"read", [](emulator::MouseFaults& f) { f.unplugAfterTransfers = 20; },
+         "pelmoctl: the mouse stopped answering when asked for its active profile; nothing was saved\n"},
+        {"apply", [](emulator::MouseFaults& f) { f.failSetAt = 3; },
+         "pelmoctl: the mouse stopped answering while profile 2 was written; profiles 1, 3, 4 and 5 reached the "
+         "mouse, profile 2 did not; the settings were not saved\n"},
+        {"apply", [](emulator::MouseFaults& f) { f.failGetAt = 7; },
+         "pelmoctl: the mouse stopped answering while profile 4 was written; profiles 1, 2, 3 and 5 reached the "
+         "mouse, profile 4 did not; the settings were not saved\n"},
+        {"apply", [](emulator::MouseFaults& f) { f.unplugAfterTransfers = 20; },
+         "pelmoctl: the mouse stopped answering when profile 3 was selected; all five profiles reached the mouse; "
+         "the settings were not saved\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto state = emulator::EmulatedMouse::factoryState();
+        c.arm(state.faults);
+        ASSERT_TRUE(platform::EmulatedHidBackend::saveState(statePath(), state));
+        Outcome outcome = std::string(c.command) == "read" ? run({"read"}) : run({"apply", home.file("edited")});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, c.line);
+        EXPECT_TRUE(snapshot(home.file("profile")) == before) << "the data folder changed";
+        EXPECT_FALSE(std::filesystem::exists(home.file("pelmo/pointer-settings")));
+    }
+}
+
+TEST_F(Pelmoctl, AMacroFileThatCannotBeReadIsNeitherUsedNorReplaced)
+{
+    std::string macros(4, '\0');
+    macros[0] = 16; // one more macro than the program keeps
+    std::filesystem::create_directories(home.file("profile"));
+    std::ofstream(home.file("profile/Macros"), std::ios::binary) << macros;
+    auto store = app::SettingsStore::create();
+    app::SettingsFiles files(*store, app::DataFolder(home.path() + "/"));
+    ASSERT_TRUE(files.writeAllProfiles());
+    auto mouse = emulator::EmulatedMouse::factoryState();
+    mouse.lightsOn = 0;
+    ASSERT_TRUE(platform::EmulatedHidBackend::saveState(statePath(), mouse));
+    const std::string mouseBefore = slurp(statePath());
+
+    for (const char* command : {"apply", "reset"}) {
+        Outcome outcome = run({command});
+        EXPECT_EQ(outcome.status, 1) << command;
+        EXPECT_NE(outcome.err.find("holds 16 macros"), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("nothing was applied"), std::string::npos) << outcome.err;
+        EXPECT_EQ(slurp(home.file("profile/Macros")), macros);
+        EXPECT_TRUE(slurp(statePath()) == mouseBefore) << "the mouse was written";
+    }
 }
 
 } // namespace

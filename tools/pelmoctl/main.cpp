@@ -59,9 +59,11 @@ const std::map<std::string, const char*> kUsageTexts = {
     {"apply", "usage: pelmoctl apply [FILE]\n"
               "       pelmoctl apply --profile N FILE.zrp\n"
               "Writes the settings in FILE (default: profile/AllProfile in the data folder) to the mouse,\n"
-              "selects the active profile and applies its pointer settings to this session; the settings\n"
-              "are then saved in the data folder. With --profile, the profile file is first loaded into\n"
-              "profile N (1-5) of the data folder's settings.\n"},
+              "selects the active profile and applies its pointer settings to this session; once the mouse\n"
+              "took everything, the settings are saved in the data folder. FILE brings its own macros;\n"
+              "otherwise the data folder's macro file is used. With --profile, the profile file is first\n"
+              "loaded into profile N (1-5) of the data folder's settings. When a profile does not reach\n"
+              "the mouse, pelmoctl says which did and which did not, saves nothing and exits 1.\n"},
     {"lights", "usage: pelmoctl lights on|off\n"
                "Switches the mouse's lighting on or off.\n"},
     {"reset", "usage: pelmoctl reset\n"
