@@ -278,14 +278,17 @@ void DeviceLink::apply(DeviceWorker* worker, IDeviceLinkView& view, Completion d
     int index = currentProfileNumber_ == 0 ? 0 : currentProfileNumber_ - 1;
     if (index >= static_cast<int>(kProfileCount))
         index = 0;
+    // Taken now: the pointer settings that go with the profiles sent, even if
+    // the store is edited while the worker writes them.
+    const platform::PointerValues values = pointerValues(store_.profiles[index]);
 
     transfer<LinkResult>(
         worker,
         [profiles, index](const MouseTransfers& transfers) { return transfers.writeProfiles(*profiles, index); },
-        [this, &view, index, done = std::move(done)](LinkResult& result) {
+        [this, &view, index, values, done = std::move(done)](LinkResult& result) {
             if (result.opened) {
                 if (result.ok())
-                    applyPointerSettings(store_.profiles[index]);
+                    pointer_.write(values);
                 view.refreshProfileView(index);
             }
             if (done)
@@ -363,13 +366,13 @@ void DeviceLink::noteFirmware(const FirmwareAnswer& answer)
     infoB_ = answer.firmware.infoB;
 }
 
-void DeviceLink::applyPointerSettings(const AppProfile& profile)
+platform::PointerValues DeviceLink::pointerValues(const AppProfile& profile)
 {
     platform::PointerValues values;
     values.doubleClickTimeMs = static_cast<std::uint32_t>(kDoubleClickTimeMs[clampLevel(profile.doubleClickLevel)]);
     values.wheelScrollLines = static_cast<std::uint32_t>(kWheelScrollLines[clampLevel(profile.wheelLevel)]);
     values.pointerSpeed = static_cast<std::uint32_t>(kPointerSpeed[clampLevel(profile.pointerSpeedLevel)]);
-    pointer_.write(values);
+    return values;
 }
 
 std::unique_ptr<DeviceProfiles> DeviceLink::profilesToDevice()

@@ -14,6 +14,7 @@
 namespace pelmo::platform {
 class Clock;
 class PointerSettings;
+struct PointerValues;
 }
 
 namespace pelmo::app {
@@ -35,7 +36,8 @@ class SettingsFiles;
 // the same order as in the first form, while its transfers run on the
 // worker; `done` gets the result on the user-interface thread once the
 // worker's completions are delivered. Both forms send the mouse the same
-// reports. An operation's results, failed ones included, are never half
+// reports. The library takes one command at a time, so once a program has a
+// worker every exchange goes through it. An operation's results, failed ones included, are never half
 // taken: a failed read changes nothing in memory, and a failed apply leaves
 // the session's pointer settings alone.
 class DeviceLink final : public IFirmwareSource {
@@ -125,7 +127,8 @@ private:
     LinkResult takeRead(MouseRead& read, IDeviceLinkView& view);
     LinkResult settleConnect(ConnectTransfers& got, IDeviceLinkView& view);
     void noteFirmware(const FirmwareAnswer& answer);
-    void applyPointerSettings(const AppProfile& profile);
+    // The session's pointer settings that go with a profile.
+    static platform::PointerValues pointerValues(const AppProfile& profile);
 
     SettingsStore& store_;
     SettingsFiles& files_;

@@ -253,6 +253,22 @@ const Flow kFlows[] = {
 INSTANTIATE_TEST_SUITE_P(Flows, WorkerFlowTest, ::testing::ValuesIn(kFlows),
                          [](const auto& param) { return std::to_string(param.index); });
 
+TEST_F(DeviceLinkTest, AnEditWhileTheWorkerAppliesDoesNotReachThePointerSettingsOfThatApply)
+{
+    app::restoreDefaults(*store, *link);
+    store->activeProfile = 1;
+    store->profiles[0].wheelLevel = 4;
+    DeviceWorker worker;
+    bool finished = false;
+    link->applyAllToMouse(worker, view, [&](const LinkResult& result) {
+        EXPECT_TRUE(result.ok()) << result.describe();
+        finished = true;
+    });
+    store->profiles[0].wheelLevel = 9; // the user goes on editing; the worker never reads the store
+    ASSERT_TRUE(deliverUntil(worker, finished));
+    EXPECT_EQ(pointer.read().wheelScrollLines, 4u);
+}
+
 // With the real clock an apply takes over two seconds of pauses; the thread
 // that submitted it stays free to run its timers all the while.
 TEST_F(DeviceLinkTest, AnApplyThroughTheWorkerLeavesTheSubmittingThreadFree)
