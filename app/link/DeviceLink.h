@@ -37,9 +37,10 @@ class SettingsFiles;
 // worker; `done` gets the result on the user-interface thread once the
 // worker's completions are delivered. Both forms send the mouse the same
 // reports. The library takes one command at a time, so once a program has a
-// worker every exchange goes through it. An operation's results, failed ones included, are never half
-// taken: a failed read changes nothing in memory, and a failed apply leaves
-// the session's pointer settings alone.
+// worker every exchange goes through it, and the worker is destroyed before
+// the link. An operation's results are never half taken: a failed read
+// changes nothing in memory, and a failed apply leaves the session's pointer
+// settings alone. The view and `done` must outlive the operation.
 class DeviceLink final : public IFirmwareSource {
 public:
     using Completion = std::function<void(const LinkResult&)>;
