@@ -28,11 +28,6 @@ const std::array<std::string_view, kMouseButtonCount> CanonicalMouseName = {
 
 namespace {
 
-std::size_t column(std::uint8_t languageIndex)
-{
-    return languageIndex < kLanguageCount ? languageIndex : 0;
-}
-
 char foldAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -52,12 +47,12 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
 
 std::string_view mouseButtonName(MouseButton button, std::uint8_t languageIndex)
 {
-    return MouseEventNameTable[static_cast<std::size_t>(button) % kMouseButtonCount][column(languageIndex)];
+    return MouseEventNameTable[static_cast<std::size_t>(button) % kMouseButtonCount][languageColumn(languageIndex)];
 }
 
 std::string_view mouseEventSuffix(MouseEventSuffix suffix, std::uint8_t languageIndex)
 {
-    return MouseEventSuffixTable[static_cast<std::size_t>(suffix) % kMouseEventSuffixCount][column(languageIndex)];
+    return MouseEventSuffixTable[static_cast<std::size_t>(suffix) % kMouseEventSuffixCount][languageColumn(languageIndex)];
 }
 
 std::optional<MouseButton> findMouseButtonByStoredName(std::string_view stored)

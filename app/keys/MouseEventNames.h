@@ -20,8 +20,6 @@ inline constexpr std::size_t kMouseButtonCount = 7;
 enum class MouseEventSuffix : std::uint8_t { Up, Down, Click, Delay };
 inline constexpr std::size_t kMouseEventSuffixCount = 4;
 
-using LanguageTexts = std::array<std::string_view, kLanguageCount>;
-
 // The localized button names of macro lists: English, Traditional Chinese,
 // Simplified Chinese, German (UTF-8). Trailing spaces are part of the texts,
 // and the English column is what the program stores in the macro events it

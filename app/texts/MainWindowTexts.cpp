@@ -1,0 +1,16 @@
+#include "app/texts/MainWindowTexts.h"
+
+namespace pelmo::app {
+
+// English, Traditional Chinese, Simplified Chinese, German; the hint's
+// German text was never translated and repeats the English one.
+const std::array<LanguageTexts, kMainWindowTextRows> MainWindowTextTable = {{
+    {{"Please select at least one of the five\n profiles to start customization.",
+      "在啟用自定義設定前，\n請至少激活五個配置文件中的其中一個配置文件。",
+      "在启用自定义设定前，\n请至少激活五个配置文件中的其中一个配置文件。",
+      "Please select at least one of the five\n profiles to start customization."}},
+    {{"Current SoftWare Version : ", "目前軟體版本 ： ", "目前软件版本 ： ", "Aktuelle Software-Version : "}},
+    {{"Current FirmWare Version : ", "目前韌體版本 ： ", "目前固件版本 ： ", "Aktuelle Firmware-Version : "}},
+}};
+
+} // namespace pelmo::app
