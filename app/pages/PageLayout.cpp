@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/debug/DebugOutput.h"
@@ -23,7 +24,21 @@ std::vector<int>& layoutsInProgress()
 void reportEmptyPage(int resourceId, const std::string& reason)
 {
     platform::debugOutput("Page layout " + std::to_string(resourceId) + " left empty: " + reason +
-                          " (the program's layout resources are at fault; rebuild the program with that layout)");
+                          " (a fault of the layouts compiled into the program; the page shows nothing)");
+}
+
+// Why the builder gave no control, with the first line of the place it
+// names when that adds anything to the message.
+std::string buildFailure(const ui::CLayoutBuilder& builder, int resourceId)
+{
+    std::string reason = builder.GetLastErrorMessage();
+    if (reason.empty())
+        return "the layout has no control";
+    std::string_view location = builder.GetLastErrorLocation();
+    location = location.substr(0, location.find('\n'));
+    if (!location.empty() && location != std::to_string(resourceId))
+        reason += " at " + std::string(location);
+    return reason;
 }
 
 } // namespace
@@ -43,12 +58,7 @@ void buildPageLayout(ui::CContainerUI& page, int resourceId, ui::IDialogBuilderC
     inProgress.pop_back();
 
     if (!root) {
-        std::string reason = builder.GetLastErrorMessage();
-        if (reason.empty())
-            reason = "the layout has no control";
-        else if (!builder.GetLastErrorLocation().empty())
-            reason += " at " + builder.GetLastErrorLocation();
-        reportEmptyPage(resourceId, reason);
+        reportEmptyPage(resourceId, buildFailure(builder, resourceId));
         return;
     }
     if (!page.Add(root)) {

@@ -140,8 +140,9 @@ TEST(FunctionNames, NameEveryStoredFunctionByItsListPositionAndMacrosByTheirOwnN
         SCOPED_TRACE(code(each.function));
         const std::optional<std::size_t> row = functionNameRow(each.function);
         EXPECT_EQ(row, each.row);
-        if (row)
+        if (row) {
             EXPECT_EQ(text(FunctionNameTable, *row, 0), each.english);
+        }
     }
     EXPECT_EQ(text(FunctionNameTable, kFirstMacroNameRow, 0), "Macro_1");
 }
