@@ -21,6 +21,15 @@ std::vector<int>& layoutsInProgress()
     return inProgress;
 }
 
+// Marks one layout as being built for as long as it exists.
+class LayoutInProgress {
+public:
+    explicit LayoutInProgress(int resourceId) { layoutsInProgress().push_back(resourceId); }
+    ~LayoutInProgress() { layoutsInProgress().pop_back(); }
+    LayoutInProgress(const LayoutInProgress&) = delete;
+    LayoutInProgress& operator=(const LayoutInProgress&) = delete;
+};
+
 void reportEmptyPage(int resourceId, const std::string& reason)
 {
     platform::debugOutput("Page layout " + std::to_string(resourceId) + " left empty: " + reason +
@@ -46,16 +55,18 @@ std::string buildFailure(const ui::CLayoutBuilder& builder, int resourceId)
 void buildPageLayout(ui::CContainerUI& page, int resourceId, ui::IDialogBuilderCallback* callback)
 {
     page.RemoveAll();
-    std::vector<int>& inProgress = layoutsInProgress();
+    const std::vector<int>& inProgress = layoutsInProgress();
     if (std::find(inProgress.begin(), inProgress.end(), resourceId) != inProgress.end()) {
         reportEmptyPage(resourceId, "the layout contains its own page");
         return;
     }
 
-    inProgress.push_back(resourceId);
     ui::CLayoutBuilder builder;
-    ui::CControlUI* root = builder.Create(resourceId, "xml", callback);
-    inProgress.pop_back();
+    ui::CControlUI* root = nullptr;
+    {
+        LayoutInProgress building(resourceId);
+        root = builder.Create(resourceId, "xml", callback);
+    }
 
     if (!root) {
         reportEmptyPage(resourceId, buildFailure(builder, resourceId));
