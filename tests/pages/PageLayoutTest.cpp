@@ -27,7 +27,7 @@ struct MainWindowWithPages : ::testing::Test {
     HeadlessScreen screen;
     PageLayouts layouts;
     app::CDialogBuilderCallbackEx callback;
-    LayoutWindow window{400, 300, [this](ui::CLayoutBuilder& builder, ui::CUIManager& manager) {
+    LayoutWindow window{screen, 400, 300, [this](ui::CLayoutBuilder& builder, ui::CUIManager& manager) {
                             return builder.Create(133, "xml", &callback, &manager);
                         }};
 };
