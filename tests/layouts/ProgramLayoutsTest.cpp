@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -14,11 +15,12 @@
 #include <vector>
 
 #include "ProgramLayouts.h"
+#include "app/pages/CDialogBuilderCallbackEx.h"
 #include "app/pages/ControlNames.h"
+#include "app/texts/Languages.h"
 #include "ui/window/UIApplication.h"
 #include "ui/builder/CLayoutBuilder.h"
 #include "ui/builder/CLayoutElement.h"
-#include "ui/builder/IDialogBuilderCallback.h"
 #include "ui/controls/CButtonUI.h"
 #include "ui/controls/COptionUI.h"
 #include "ui/controls/CSliderUI.h"
@@ -43,29 +45,6 @@ void PrintTo(const Rect& rect, std::ostream* out)
 } // namespace pelmo::platform
 
 namespace {
-
-// Stands in for the program's builder callback: each page element becomes a
-// plain container that builds its own layout, the main-control page passing
-// the callback on so that its sensor panels are built too. That is all the
-// layouts need to be seen as the whole tree the main window holds.
-class PageCallback : public IDialogBuilderCallback {
-public:
-    CControlUI* CreateCustomControl(std::string_view element) override
-    {
-        static const std::map<std::string_view, int, std::less<>> pages = {
-            {"PelmoMainControl", 134}, {"PelmoPerformance", 135}, {"PelmoMacro", 136}, {"PelmoSupport", 137},
-            {"OpticalSensor", 138},    {"DUVOSensor", 139},       {"LaserSensor", 140}, {"OnTheFlyDPI", 164},
-        };
-        auto page = pages.find(element);
-        if (page == pages.end())
-            return nullptr;
-        auto* container = new CContainerUI;
-        CLayoutBuilder builder;
-        if (CControlUI* root = builder.Create(page->second, "xml", element == "PelmoMainControl" ? this : nullptr))
-            container->Add(root);
-        return container;
-    }
-};
 
 // One window's layout built into a tree and laid out at the window's size.
 struct BuiltWindow {
@@ -271,7 +250,10 @@ struct ProgramLayoutsTest : ::testing::Test {
 
     UIApplication app;
     ResourceModule program;
-    PageCallback callback;
+    // The program's own callback: the page elements become the program's
+    // pages, each building its own layout, so the trees are the ones the
+    // main window holds.
+    app::CDialogBuilderCallbackEx callback;
 };
 
 // The windows of the program and the controls the program finds in each.
@@ -570,4 +552,8 @@ TEST_F(ProgramLayoutsTest, TheMainWindowListsTheFontsTheLanguagesChooseByIndex)
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"Verdana", "14"}, {"Verdana", "12"}, {"Microsoft JhengHei", "14"}, {"微软雅黑", "14"}, {"Verdana", "11"}};
     EXPECT_EQ(fonts, expected);
+    // The fonts the languages and the language box take are in the list.
+    for (std::uint8_t language = 0; language < app::kLanguageCount; ++language)
+        EXPECT_LT(static_cast<std::size_t>(app::languageInfo(language).defaultFont), fonts.size());
+    EXPECT_LT(static_cast<std::size_t>(app::kLanguageBoxFont), fonts.size());
 }

@@ -13,6 +13,7 @@
 #include "tests/pages/PageTestSupport.h"
 #include "tests/ui/LayoutTestSupport.h"
 #include "ui/layout/CTabLayoutUI.h"
+#include "ui/window/UIApplication.h"
 
 using namespace pelmo;
 using namespace pelmo::test;
@@ -109,7 +110,7 @@ TEST(PageLayout, APageWhoseLayoutNamesThatPageAgainHoldsItOnceEmptyInsteadOfBuil
 
 TEST(PageLayout, APageWithoutAnyLayoutModuleStaysEmpty)
 {
-    ui::UIResources::Reset();
+    ui::UIApplication application;
     app::PelmoPerformanceUI page;
     EXPECT_EQ(page.GetCount(), 0);
 }

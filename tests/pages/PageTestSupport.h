@@ -9,25 +9,23 @@
 #include "ui/core/CControlUI.h"
 #include "ui/resources/ResourceModule.h"
 #include "ui/resources/UIResources.h"
+#include "ui/window/UIApplication.h"
 
 namespace pelmo::test {
 
-// The page fixture layouts installed as the program module's resources for
-// the life of the object: a main window (133) whose tabs hold the four pages,
-// a main control page (134) with the three sensor panels, the panels (138,
-// 139, 140, 164) and the performance page (135) each with one named label, a
-// malformed support page (137) and no macro page (136).
+// An application object whose program module holds the page fixture
+// layouts: a main window (133) whose tabs hold the four pages, a main control
+// page (134) with the three sensor panels, the panels (138, 139, 140, 164)
+// and the performance page (135) each with one named label, a malformed
+// support page (137) and no macro page (136).
 struct PageLayouts {
     explicit PageLayouts(std::vector<ui::ResourceEntry> entries = embedded::PageLayoutResources())
         : program("/opt/pelmo/PelmoMice", std::move(entries))
     {
-        ui::UIResources::Reset();
         ui::UIResources::SetProgramModule(&program);
     }
-    ~PageLayouts() { ui::UIResources::Reset(); }
-    PageLayouts(const PageLayouts&) = delete;
-    PageLayouts& operator=(const PageLayouts&) = delete;
 
+    ui::UIApplication application;
     ui::ResourceModule program;
 };
 
