@@ -6,12 +6,14 @@
 #include "app/pages/CDialogBuilderCallbackEx.h"
 #include "tests/pages/PageTestSupport.h"
 #include "ui/core/CContainerUI.h"
+#include "ui/window/UIApplication.h"
 
 using namespace pelmo;
 using namespace pelmo::test;
 
 TEST(CDialogBuilderCallbackEx, CreatesEachPageForItsExactNameAndBuildsItFromItsOwnLayout)
 {
+    ui::UIApplication application;
     PageLayouts layouts;
     app::CDialogBuilderCallbackEx callback;
     struct Case {
@@ -48,6 +50,7 @@ TEST(CDialogBuilderCallbackEx, CreatesEachPageForItsExactNameAndBuildsItFromItsO
 
 TEST(CDialogBuilderCallbackEx, KnowsNoOtherSpellingOfThePageNames)
 {
+    ui::UIApplication application;
     PageLayouts layouts;
     app::CDialogBuilderCallbackEx callback;
     for (std::string_view element : {"pelmomaincontrol", "PELMOMAINCONTROL", "PelmoMainControlUI", " PelmoMainControl",

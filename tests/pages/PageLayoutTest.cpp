@@ -94,6 +94,7 @@ TEST(PageLayout, APageWhoseLayoutNamesThatPageAgainHoldsItOnceEmptyInsteadOfBuil
     static constexpr std::string_view selfNaming = R"(<Window><HorizontalLayout>
         <Label name="outer_label" /><PelmoMainControl name="inner_page" />
     </HorizontalLayout></Window>)";
+    ui::UIApplication application;
     PageLayouts layouts({layoutEntry(app::PelmoMainControlUI::kLayoutResource, selfNaming)});
 
     app::PelmoMainControlUI page;

@@ -9,14 +9,14 @@
 #include "ui/core/CControlUI.h"
 #include "ui/resources/ResourceModule.h"
 #include "ui/resources/UIResources.h"
-#include "ui/window/UIApplication.h"
 
 namespace pelmo::test {
 
-// An application object whose program module holds the page fixture
-// layouts: a main window (133) whose tabs hold the four pages, a main control
-// page (134) with the three sensor panels, the panels (138, 139, 140, 164)
-// and the performance page (135) each with one named label, a malformed
+// The page fixture layouts as the program module of the application object,
+// which the test makes first (a headless screen brings one), for the life of
+// this object: a main window (133) whose tabs hold the four pages, a main
+// control page (134) with the three sensor panels, the panels (138, 139, 140,
+// 164) and the performance page (135) each with one named label, a malformed
 // support page (137) and no macro page (136).
 struct PageLayouts {
     explicit PageLayouts(std::vector<ui::ResourceEntry> entries = embedded::PageLayoutResources())
@@ -24,8 +24,10 @@ struct PageLayouts {
     {
         ui::UIResources::SetProgramModule(&program);
     }
+    ~PageLayouts() { ui::UIResources::SetProgramModule(nullptr); }
+    PageLayouts(const PageLayouts&) = delete;
+    PageLayouts& operator=(const PageLayouts&) = delete;
 
-    ui::UIApplication application;
     ui::ResourceModule program;
 };
 

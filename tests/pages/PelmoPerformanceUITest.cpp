@@ -7,6 +7,7 @@
 #include "tests/pages/PageTestSupport.h"
 #include "ui/core/CContainerUI.h"
 #include "ui/core/UIEvent.h"
+#include "ui/window/UIApplication.h"
 
 using namespace pelmo;
 using namespace pelmo::test;
@@ -45,6 +46,7 @@ struct PerformancePage : ::testing::Test {
         return parent.received;
     }
 
+    ui::UIApplication application;
     PageLayouts layouts;
     RecordingParent parent;
     app::PelmoPerformanceUI* page = nullptr;
