@@ -352,9 +352,19 @@ bool SkinTemplate::expandAt(std::string_view source, const std::string& origin, 
             std::string_view name = trim(assignment.substr(0, equals));
             if (equals == std::string_view::npos || name.empty())
                 return fail(open, "expected {{set name = expression}}");
+            std::string_view expression = trim(assignment.substr(equals + 1));
+            if (expression.size() >= 2 && expression.front() == '"' && expression.back() == '"') {
+                values[std::string(name)] = std::string(expression.substr(1, expression.size() - 2));
+                continue;
+            }
+            if (!expression.empty() && expression.front() == '$' &&
+                expression.find_first_of(" +-*/()") == std::string_view::npos) {
+                values[std::string(name)] = std::string(expression); // a word, looked up where it is used
+                continue;
+            }
             double result = 0;
             std::string why;
-            if (!calculate(trim(assignment.substr(equals + 1)), values, result, why))
+            if (!calculate(expression, values, result, why))
                 return fail(open, "in {{" + std::string(tag) + "}}: " + why);
             values[std::string(name)] = formatNumber(result);
         } else if (tag.starts_with("=")) {

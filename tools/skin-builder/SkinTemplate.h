@@ -25,7 +25,9 @@ namespace pelmo::tools {
 //                         bold) is its width in pixels, fit(text, size, bold,
 //                         width) the largest size up to `size` at which it
 //                         fits in `width`
-//   {{set name = expr}}   keeps the number as a value for the tags after it
+//   {{set name = expr}}   keeps the number as a value for the tags after it;
+//                         {{set name = $key}} and {{set name = "text"}} keep
+//                         a word or a text
 //   {{#if name}} {{#if name=text}} {{#if name!=text}} ... {{else}} ... {{/if}}
 //                         keeps one branch; a missing value counts as empty,
 //                         and an empty value or "0" as false
