@@ -16,7 +16,7 @@ constexpr int kPreferredWidth = 2064;
 bool SkinAtlas::arrange(const std::vector<Place>& sizes, int maxSide)
 {
     places_ = sizes;
-    width_ = kPreferredWidth;
+    width_ = std::min(kPreferredWidth, maxSide);
     for (const Place& size : sizes)
         width_ = std::max(width_, size.width);
     std::vector<std::size_t> order(sizes.size());
