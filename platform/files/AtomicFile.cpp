@@ -37,9 +37,13 @@ bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> 
                          Durability durability)
 {
     // The temporary file sits beside the target so the rename never crosses
-    // a file system; mkstemp keeps two writers from sharing one.
-    std::string temporary = path + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
+    // a file system. Its name is short and fixed rather than derived from the
+    // target's, so that a target name of any length Linux allows still
+    // leaves room for it; mkostemp keeps two writers from sharing one.
+    const std::size_t slash = path.find_last_of('/');
+    const std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string temporary = prefix + ".pelmo-XXXXXX";
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         setError(error, "cannot create a temporary file beside " + path, errno);
         return false;
@@ -74,8 +78,8 @@ bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> 
         return true;
 
     // Make the rename itself durable.
-    std::string folder = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
-    int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string folder = prefix.empty() ? std::string(".") : prefix;
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);

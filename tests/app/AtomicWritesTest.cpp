@@ -88,6 +88,36 @@ TEST_F(AtomicWritesTest, AWriteIntoAReadOnlyFolderFailsAndKeepsThePreviousFile)
     EXPECT_EQ(entries, 2) << "AllProfile and Macros, no temporary files";
 }
 
+TEST_F(AtomicWritesTest, ProfileAndMacroFilesWithTheLongestNameLinuxAllowsAreSaved)
+{
+    // 255 bytes, the longest file name Linux takes; it still fits the
+    // profile's name field with its terminator.
+    const std::string zrpName = std::string(251, 'p') + ".zrp";
+    const std::string zrmName = std::string(251, 'm') + ".zrm";
+    const std::string zrp = data.macroFilesFolder() + zrpName;
+    const std::string zrm = data.macroFilesFolder() + zrmName;
+
+    store->profiles[0].pollingRateHz = 250;
+    ASSERT_TRUE(files.saveProfileFile(zrp, 0)) << files.lastError();
+    EXPECT_EQ(fieldText(store->profiles[0].fileName), zrpName);
+    store->profiles[1].pollingRateHz = 1000;
+    ASSERT_EQ(files.loadProfileFile(zrp, 1), ReadResult::Ok) << files.lastError();
+    const std::int32_t loadedRate = store->profiles[1].pollingRateHz;
+    EXPECT_EQ(loadedRate, 250);
+    EXPECT_EQ(fieldText(store->profiles[1].fileName), zrpName);
+
+    storeFieldText(store->macros[0].name, "long");
+    ASSERT_TRUE(library.writeMacroStore(zrm)) << library.lastError();
+    EXPECT_EQ(test::fileBytes(zrm).size(), kMacroFileSize);
+
+    const std::filesystem::directory_iterator entries(data.macroFilesFolder());
+    std::vector<std::string> names;
+    for (const auto& entry : entries)
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{zrmName, zrpName})) << "no temporary files";
+}
+
 TEST_F(AtomicWritesTest, AProgramKilledWhileWritingLeavesTheOldOrTheNewFileWhole)
 {
     struct Target {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "TemporaryFolder.h"
@@ -55,6 +59,52 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoDebris)
     // A folder that does not exist: nothing can be created.
     EXPECT_FALSE(writeFileAtomically(folder.file("missing/AllProfile"), bytes({1}), &error));
     EXPECT_NE(error.find("missing"), std::string::npos);
+}
+
+TEST(AtomicFile, EveryNameLinuxAllowsCanBeWrittenAndAFailureLeavesNoDebris)
+{
+    test::TemporaryFolder folder;
+    // 255 bytes is the longest name a Linux file system takes, in bytes
+    // whatever the characters.
+    std::string accented;
+    while (accented.size() < 252)
+        accented += "\xC3\xA9"; // e with acute accent
+    accented += "zrm";
+    const std::string names[] = {std::string(255, 'n'), accented, std::string(251, 'p') + ".zrp"};
+    std::size_t written = 0;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        ASSERT_EQ(name.size(), 255u);
+        const std::string path = folder.file(name);
+        std::string error;
+        ASSERT_TRUE(writeFileAtomically(path, bytes({1, 2, 3}), &error)) << error;
+        ASSERT_TRUE(writeFileAtomically(path, bytes({4, 5}), &error)) << error;
+        EXPECT_EQ(readWholeFile(path), bytes({4, 5}));
+        EXPECT_EQ(entriesIn(folder.path()), ++written);
+    }
+
+    // One byte more is refused, and the refusal leaves nothing behind.
+    std::string error;
+    EXPECT_FALSE(writeFileAtomically(folder.file(std::string(256, 'n')), bytes({1}), &error));
+    EXPECT_NE(error.find(std::strerror(ENAMETOOLONG)), std::string::npos) << error;
+    EXPECT_EQ(entriesIn(folder.path()), written);
+
+    // A write cut short (here by a file size limit) keeps the long-named file
+    // it was to replace.
+    const std::string kept = folder.file(names[0]);
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 16;
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool cutShort = writeFileAtomically(kept, std::vector<std::uint8_t>(4096, 9), &error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(cutShort);
+    EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
+    EXPECT_EQ(readWholeFile(kept), bytes({4, 5}));
+    EXPECT_EQ(entriesIn(folder.path()), written);
 }
 
 TEST(AtomicFile, ReadingStopsAtTheLimitAndReportsAMissingFile)
