@@ -28,7 +28,7 @@ TEST(ImageDescriptionTest, ABareFileNameIsTheWholeString)
 TEST(ImageDescriptionTest, PairsSetEveryKey)
 {
     auto items = ImageDescription::parse("file='MCBox.bmp' restype='PNG' dest='1,2,3,4' source='402,286,420,307' "
-                                         "corner='5,6,7,8' mask='#FFFFFFFF' fade='128' hole='true' xtiled='TRUE' "
+                                         "corner='5,6,7,8' mask='#FFFFFFFF' fade='128' hole='true' xtiled='true' "
                                          "ytiled='false' unknown='ignored'");
     ASSERT_EQ(items.size(), 1u);
     const ImageDrawItem& item = items[0];

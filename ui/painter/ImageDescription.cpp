@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "ui/core/AttributeValue.h"
+
 namespace pelmo::ui {
 
 namespace {
@@ -114,11 +116,11 @@ private:
             std::from_chars(value.data(), value.data() + value.size(), fade);
             current_.fade = static_cast<std::uint8_t>(std::clamp(fade, 0, 255));
         } else if (equalsIgnoringCase(key, "hole")) {
-            current_.hole = equalsIgnoringCase(value, "true");
+            current_.hole = AttributeValue::Boolean(value);
         } else if (equalsIgnoringCase(key, "xtiled")) {
-            current_.xtiled = equalsIgnoringCase(value, "true");
+            current_.xtiled = AttributeValue::Boolean(value);
         } else if (equalsIgnoringCase(key, "ytiled")) {
-            current_.ytiled = equalsIgnoringCase(value, "true");
+            current_.ytiled = AttributeValue::Boolean(value);
         }
     }
 

@@ -28,12 +28,14 @@ struct ImageDrawItem {
 
 // The image description strings of skins: either a bare file name, or pairs
 // name='value' separated by blanks, with the keys file, res, restype, dest,
-// source, corner, mask, fade, hole, xtiled and ytiled. A pair with an empty
-// value is skipped; unknown keys are ignored; parsing stops at the first text
-// that is not such a pair, keeping what came before. A second file (or res)
-// ends the image described so far and starts a new one with default settings.
-// The modifier string (for example a dest a slider computes) is read after the
-// description and overrides the keys of its last image.
+// source, corner, mask, fade, hole, xtiled and ytiled; the last three are
+// booleans under the layout attributes' rule (AttributeValue::Boolean). A pair
+// with an empty value is skipped; unknown keys are ignored; parsing stops at
+// the first text that is not such a pair, keeping what came before. A second
+// file (or res) ends the image described so far and starts a new one with
+// default settings. The modifier string (for example a dest a slider
+// computes) is read after the description and overrides the keys of its last
+// image.
 class ImageDescription {
 public:
     static std::vector<ImageDrawItem> parse(std::string_view description, std::string_view modifier = {});
