@@ -159,6 +159,24 @@ Region Region::intersected(const Rect& rect) const
     return fromRects(parts);
 }
 
+Region Region::intersected(const Region& other) const
+{
+    // Both lists are sorted by top, so each rectangle only meets the other
+    // region's rectangles from the first band that reaches below its top.
+    std::vector<Rect> parts;
+    std::size_t first = 0;
+    for (const Rect& own : rects_) {
+        while (first < other.rects_.size() && other.rects_[first].bottom <= own.top)
+            ++first;
+        for (std::size_t i = first; i < other.rects_.size() && other.rects_[i].top < own.bottom; ++i) {
+            Rect part = own.intersected(other.rects_[i]);
+            if (!part.isEmpty())
+                parts.push_back(part);
+        }
+    }
+    return fromRects(parts);
+}
+
 bool Region::contains(int x, int y) const
 {
     return std::any_of(rects_.begin(), rects_.end(), [x, y](const Rect& rect) { return rect.contains(x, y); });

@@ -28,6 +28,8 @@ public:
     // OR: this region becomes the union of both.
     Region& unite(const Region& other);
     Region intersected(const Rect& rect) const;
+    // AND: the pixels that belong to both regions.
+    Region intersected(const Region& other) const;
 
     bool isEmpty() const { return rects_.empty(); }
     bool contains(int x, int y) const;

@@ -37,6 +37,20 @@ TEST(RegionTest, UniteOrsRegionsAndIgnoresEmptyOnes)
     EXPECT_EQ(region.rects(), std::vector<Rect>{(Rect{0, 0, 4, 2})});
 }
 
+TEST(RegionTest, IntersectionHoldsExactlyThePixelsOfBothRegions)
+{
+    const Region round = Region::roundRect(Rect{2, 1, 22, 15}, 10, 10);
+    const std::vector<Rect> parts{{0, 0, 8, 6}, {12, 3, 30, 9}, {4, 10, 18, 20}};
+    const Region patchwork = Region::fromRects(parts);
+    const Region both = round.intersected(patchwork);
+    for (int y = -1; y < 22; ++y)
+        for (int x = -1; x < 32; ++x)
+            ASSERT_EQ(both.contains(x, y), round.contains(x, y) && patchwork.contains(x, y)) << x << "," << y;
+    EXPECT_EQ(both, patchwork.intersected(round));
+    EXPECT_TRUE(round.intersected(Region{}).isEmpty());
+    EXPECT_EQ(round.intersected(Region(Rect{0, 0, 40, 40})), round);
+}
+
 TEST(RegionTest, RoundRectangleCutsOnlyTheCorners)
 {
     const Rect rect{0, 0, 20, 10};

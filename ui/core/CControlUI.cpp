@@ -6,6 +6,7 @@
 #include "ui/core/AttributeValue.h"
 #include "ui/core/CUIManager.h"
 #include "ui/painter/CUIPainter.h"
+#include "ui/painter/RoundRectClip.h"
 
 namespace pelmo::ui {
 
@@ -329,6 +330,7 @@ void CControlUI::Paint(UIDC& dc, const Rect& dirty)
     const Rect savedClip = dc.clip;
     dc.clip = dc.clip.intersected(paint);
     if (!dc.clip.isEmpty()) {
+        const RoundRectClip rounded(dc, item_, borderRound_.cx, borderRound_.cy);
         PaintBackgroundColour(dc);
         PaintBackgroundImage(dc);
         PaintStateImage(dc);
