@@ -310,6 +310,7 @@ void CPelmoMainWnd::OnWindowInit()
     }
     // The window has been shown and painted; the mouse is asked now, on the
     // worker, so that the window never waits for it.
+    initialised_ = true;
     BeginTransfer();
     context_.link.reconnectMouse(context_.worker, [this](const LinkResult& opened) {
         deviceOpen_ = opened.ok();

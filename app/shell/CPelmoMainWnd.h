@@ -82,6 +82,8 @@ public:
     bool popupOpen() const { return popupOpen_; }
     // A transfer with the mouse is running on the worker.
     bool busy() const { return busy_; }
+    // The window has been shown and has started asking for the mouse.
+    bool initialised() const { return initialised_; }
 
 protected:
     std::string WindowClassName() const override { return "MSUIMainFrame"; }

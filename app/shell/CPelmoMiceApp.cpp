@@ -4,6 +4,8 @@
 #include "app/shell/CPelmoMainWnd.h"
 #include "app/texts/Languages.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/graphics/PngWriter.h"
+#include "platform/graphics/Surface.h"
 #include "platform/hid/HidTrace.h"
 #include "platform/session/SessionPointerSettings.h"
 #include "platform/system/ProgramFolder.h"
@@ -91,5 +93,17 @@ bool CPelmoMiceApp::InitInstance(std::unique_ptr<WindowSystem> windows, MessageB
 }
 
 int CPelmoMiceApp::Run() { return ui::CUIManager::RunMessageLoop(*windows_); }
+
+bool CPelmoMiceApp::Snapshot(const std::string& path, std::uint64_t timeoutMs, std::string* error)
+{
+    // The first frame starts the connect; the picture waits for its end.
+    windows_->loop().runUntil([this] { return mainWnd_->initialised() && !mainWnd_->busy(); }, timeoutMs);
+    windows_->loop().runUntilIdle();
+    const Rect area = windows_->windowRect(mainWnd_->GetHWND());
+    const Surface screen = windows_->composeScreen();
+    Surface picture(area.width(), area.height());
+    picture.copyFrom(screen, area, 0, 0);
+    return PngWriter::write(picture, path, error);
+}
 
 } // namespace pelmo::app

@@ -45,6 +45,10 @@ public:
                       const DeviceLibrary::Resolver* entryPoints = nullptr);
     // The message loop, until the program is asked to quit; its exit code.
     int Run();
+    // Runs the loop until the window has shown what the mouse holds (or at
+    // most `timeoutMs`), then saves a picture of the window; false after
+    // saying why.
+    bool Snapshot(const std::string& path, std::uint64_t timeoutMs, std::string* error);
 
     platform::WindowSystem& Windows() { return *windows_; }
     CPelmoMainWnd& MainWindow() { return *mainWnd_; }

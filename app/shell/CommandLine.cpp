@@ -34,9 +34,8 @@ CommandLine CommandLine::parse(int argc, const char* const* argv)
             line.emulate = std::string();
         } else if (argument.substr(0, 10) == "--emulate=") {
             line.emulate = std::string(argument.substr(10));
-        } else if (value("--home", line.home) || value("--trace", line.trace)) {
-            if (line.error.empty() && ((argument.substr(0, 6) == "--home" && line.home.empty())
-                                       || (argument.substr(0, 7) == "--trace" && line.trace.empty())))
+        } else if (value("--home", line.home) || value("--trace", line.trace) || value("--snapshot", line.snapshot)) {
+            if (line.error.empty() && line.home.empty() && line.trace.empty() && line.snapshot.empty())
                 line.error = std::string(argument) + " needs a value";
         } else {
             line.error = "unknown argument \"" + std::string(argument.substr(0, 64)) + "\"";
@@ -47,7 +46,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv)
 
 const char* CommandLine::usage()
 {
-    return "usage: PelmoMice [--emulate[=STATE]] [--home DIR] [--trace FILE] [--help] [--version]\n"
+    return "usage: PelmoMice [--emulate[=STATE]] [--home DIR] [--trace FILE] [--snapshot PNG] [--help] [--version]\n"
            "\n"
            "Configures the Pelmo gaming mouse (USB 251f:1002).\n"
            "\n"
@@ -55,6 +54,8 @@ const char* CommandLine::usage()
            "                     (default: emulated-mouse.state in the data folder)\n"
            "  --home DIR         keep the settings, profiles and macros in DIR\n"
            "  --trace FILE       append every exchange with the mouse to FILE\n"
+           "  --snapshot PNG     once the window shows the mouse's settings, save a\n"
+           "                     picture of it as PNG and end\n"
            "  --help             show this text\n"
            "  --version          show the program's version\n"
            "\n"

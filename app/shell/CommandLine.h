@@ -6,12 +6,13 @@
 namespace pelmo::app {
 
 // What PelmoMice was started with:
-//   PelmoMice [--emulate[=STATE]] [--home DIR] [--trace FILE] [--help] [--version]
+//   PelmoMice [--emulate[=STATE]] [--home DIR] [--trace FILE] [--snapshot PNG] [--help] [--version]
 // with the same meaning as for pelmoctl.
 struct CommandLine {
     std::optional<std::string> emulate; // the emulated mouse; its state file, empty for the default one
     std::string home;                   // the data folder
     std::string trace;                  // the protocol trace file
+    std::string snapshot;               // write a picture of the started window there, then end
     bool help = false;
     bool version = false;
     std::string error;                  // set when the arguments make no sense

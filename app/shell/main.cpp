@@ -5,6 +5,7 @@
 
 #include "app/shell/CPelmoMiceApp.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/window/HeadlessDisplay.h"
 #include "platform/window/WindowSystem.h"
 
 // Wires the program together: the command line, the display, the messages
@@ -32,9 +33,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "PelmoMice: %s (set PELMO_DISPLAY=headless to run without a screen)\n", error.c_str());
         return 1;
     }
+    // A program without a screen still keeps real time.
+    if (auto* headless = dynamic_cast<platform::HeadlessDisplay*>(&windows->backend()))
+        headless->useRealClock();
     platform::StderrMessageBox messages("PelmoMice: ");
     app::CPelmoMiceApp application(options);
     if (!application.InitInstance(std::move(windows), messages))
         return 1;
+    if (!options.snapshot.empty()) {
+        if (!application.Snapshot(options.snapshot, 10000, &error)) {
+            std::fprintf(stderr, "PelmoMice: cannot save the picture: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%s\n", options.snapshot.c_str());
+        return 0;
+    }
     return application.Run();
 }
