@@ -1,6 +1,7 @@
 #include "app/shell/CommandLine.h"
 
 #include <string_view>
+#include <utility>
 
 namespace pelmo::app {
 
@@ -25,8 +26,17 @@ CommandLine CommandLine::parse(int argc, const char* const* argv)
             into = argv[++i];
             return true;
         };
-        std::string text;
-        if (argument == "--help" || argument == "-h") {
+        std::string* field = nullptr;
+        for (auto [option, target] : {std::pair<std::string_view, std::string*>{"--home", &line.home},
+                                      {"--trace", &line.trace}, {"--snapshot", &line.snapshot}})
+            if (value(option, *target)) {
+                field = target;
+                break;
+            }
+        if (field) {
+            if (line.error.empty() && field->empty())
+                line.error = std::string(argument.substr(0, argument.find('='))) + " needs a value";
+        } else if (argument == "--help" || argument == "-h") {
             line.help = true;
         } else if (argument == "--version") {
             line.version = true;
@@ -34,9 +44,6 @@ CommandLine CommandLine::parse(int argc, const char* const* argv)
             line.emulate = std::string();
         } else if (argument.substr(0, 10) == "--emulate=") {
             line.emulate = std::string(argument.substr(10));
-        } else if (value("--home", line.home) || value("--trace", line.trace) || value("--snapshot", line.snapshot)) {
-            if (line.error.empty() && line.home.empty() && line.trace.empty() && line.snapshot.empty())
-                line.error = std::string(argument) + " needs a value";
         } else {
             line.error = "unknown argument \"" + std::string(argument.substr(0, 64)) + "\"";
         }
