@@ -1,0 +1,73 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ui/core/CUIManager.h"
+#include "ui/core/IMessageFilterUI.h"
+#include "ui/core/INotifyUI.h"
+#include "ui/window/CWindowWnd.h"
+
+namespace pelmo::app {
+
+// What one kind of a skinned popup shows and answers.
+struct PopupKind {
+    std::string_view label;         // the message label shown; the others are hidden
+    std::string_view okAnswer;      // sent to the owner on OK (and Return)
+    std::string_view cancelAnswer;  // sent on Cancel (and Escape); empty: Escape does nothing
+    bool setsPopupOpen = true;      // whether the popup raises the program's popup flag
+};
+
+// The common part of the program's small skinned popups: a modeless window
+// with its own layout and manager, of which one message label shows the
+// popup's kind; the answer goes back as a queued notification from the
+// owner control, so it reaches the owner's window after the click handler
+// here has returned. It centres itself on its owner's window, can be dragged
+// by its caption band, takes Return as OK and Escape as Cancel, and deletes
+// itself once its window is gone. The caller creates it with new and never
+// deletes it.
+class SkinnedPopupWnd : public ui::CWindowWnd, public ui::INotifyUI, public ui::IMessageFilterUI {
+public:
+    // `popupOpen` is the program's flag that a popup is up; it outlives every popup.
+    SkinnedPopupWnd(int layoutId, std::span<const PopupKind> kinds, int kind, bool& popupOpen);
+    ~SkinnedPopupWnd() override;
+
+    // Shows the popup for `owner`, which receives the answer. Nothing happens
+    // without an owner that belongs to a window. (x, y) is kept but the popup
+    // centres itself on the owner's window.
+    bool Init(ui::CControlUI* owner, int x, int y);
+
+    ui::CUIManager& Manager() { return manager_; }
+
+protected:
+    std::string WindowClassName() const override { return "PopupWnd"; }
+    platform::LResult HandleWindowMessage(unsigned message, platform::WParam wParam, platform::LParam lParam) override;
+    void FinalMessage(platform::WindowHandle window) override;
+    void OnNotification(ui::UINotification& notification) override;
+    platform::LResult FilterMessage(unsigned message, platform::WParam wParam, platform::LParam lParam,
+                                    bool& handled) override;
+
+    // Whether the control is the OK or the Cancel button of this popup.
+    virtual bool IsOkButton(std::string_view name) const = 0;
+    virtual bool IsCancelButton(std::string_view name) const = 0;
+
+    void Answer(bool ok);
+
+private:
+    void OnCreate();
+    platform::LResult HitTest(platform::LParam lParam) const;
+    const PopupKind* Kind() const;
+
+    int layoutId_;
+    std::span<const PopupKind> kinds_;
+    int kind_;
+    bool& popupOpen_;
+    ui::CUIManager manager_;
+    ui::CControlUI* owner_ = nullptr;
+    int x_ = 0;
+    int y_ = 0;
+    bool answered_ = false;
+};
+
+} // namespace pelmo::app

@@ -1,0 +1,598 @@
+#include "app/shell/CPelmoMainWnd.h"
+
+#include <cstdio>
+
+#include "app/link/DeviceLink.h"
+#include "app/link/DeviceWorker.h"
+#include "app/link/LinkResult.h"
+#include "app/macros/MacroLibrary.h"
+#include "app/pages/CDialogBuilderCallbackEx.h"
+#include "app/pages/ControlNames.h"
+#include "app/popups/CPopupMessageWnd.h"
+#include "app/settings/SettingsFiles.h"
+#include "app/settings/SettingsStore.h"
+#include "app/settings/StoreDefaults.h"
+#include "app/settings/StoredText.h"
+#include "app/texts/Languages.h"
+#include "app/texts/MainWindowTexts.h"
+#include "app/texts/TextTable.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/graphics/Font.h"
+#include "platform/window/WindowMessages.h"
+#include "platform/window/WindowSystem.h"
+#include "ui/builder/CLayoutBuilder.h"
+#include "ui/controls/CButtonUI.h"
+#include "ui/controls/CComboUI.h"
+#include "ui/controls/CLabelUI.h"
+#include "ui/controls/CListLabelElementUI.h"
+#include "ui/controls/COptionUI.h"
+#include "ui/layout/CTabLayoutUI.h"
+#include "ui/painter/WindowShape.h"
+#include "ui/resources/ImageTable.h"
+#include "ui/resources/UIResources.h"
+
+namespace pelmo::app {
+
+using namespace pelmo::platform;
+namespace n = names;
+
+namespace {
+
+constexpr int kMainLayout = 133;
+constexpr const char* kNoticeCaption = "Notice by App";
+
+// The part of the mouse picture each button lights, in the order of the
+// assignment buttons; the highlighted picture is the same area of MCBox2.bmp.
+constexpr std::array<std::string_view, 11> kMousePictureAreas = {
+    "455,270,490,318", "516,270,552,318", "494,286,514,318", "496,328,510,341", "496,342,510,353", "612,311,629,339",
+    "623,339,636,364", "378,311,394,339", "371,339,383,363", "586,286,603,307", "402,286,420,307",
+};
+
+std::string mousePicture(bool lit, std::size_t button)
+{
+    return std::string("file='") + (lit ? "MCBox2.bmp" : "MCBox.bmp") + "' source='"
+           + std::string(kMousePictureAreas[button]) + "' ";
+}
+
+// Where a click passes while the mouse is missing, when the quit button
+// cannot be found.
+constexpr Rect kQuitFallback{801, 645, 955, 686};
+
+} // namespace
+
+CPelmoMainWnd::CPelmoMainWnd(MainWindowContext context) : context_(std::move(context)) {}
+
+CPelmoMainWnd::~CPelmoMainWnd() = default;
+
+unsigned CPelmoMainWnd::ClassStyle() const { return CS_DBLCLKS; }
+
+template <typename Control>
+Control* CPelmoMainWnd::Find(std::string_view name) const
+{
+    return dynamic_cast<Control*>(manager_.LookupControl(name));
+}
+
+void CPelmoMainWnd::OnCreate()
+{
+    WindowSystem& windows = Windows();
+    windows.setStyle(window_, (windows.style(window_) & ~WS_CAPTION) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    const std::string mask = context_.programFolder + std::string(kWindowShapeSkinFolder) + "/Background_mask.bmp";
+    if (std::optional<Region> outline = ui::WindowShape::loadMaskRegion(mask))
+        windows.setWindowRegion(window_, std::move(*outline), true);
+    manager_.Init(windows, window_);
+    CDialogBuilderCallbackEx callback;
+    ui::CLayoutBuilder builder;
+    if (ui::CControlUI* root = builder.Create(kMainLayout, "xml", &callback, &manager_))
+        manager_.AttachRoot(root);
+    manager_.AddNotificationListener(this);
+    SetUpControls();
+}
+
+void CPelmoMainWnd::SetLanguageFont()
+{
+    const int index = languageInfo(context_.languageIndex).defaultFont;
+    if (index >= 0 && static_cast<std::size_t>(index) < manager_.PaintResources().FontCount())
+        manager_.SetDefaultFont(manager_.GetFont(index).description());
+}
+
+void CPelmoMainWnd::FillLanguageBox()
+{
+    auto* box = Find<ui::CComboUI>(n::kSelectLanguageCmb.name);
+    if (!box || box->GetCount() > 0)
+        return;
+    box->ApplyAttribute("itemfont", std::to_string(kLanguageBoxFont));
+    box->ApplyAttribute("dropboxsize", "0,600");
+    for (std::size_t i = 0; i < kOfferedLanguageCount; ++i) {
+        auto* item = new ui::CListLabelElementUI;
+        item->SetText(std::string(languageInfo(static_cast<std::uint8_t>(i)).boxName));
+        box->Add(item);
+    }
+    box->ApplyAttribute("itemhottextcolor", "#FFFF3C3C");
+    // A stored language the box does not offer (German, or a damaged value)
+    // ends on the box's last entry, which the box reports as a choice.
+    const int last = box->GetCount() - 1;
+    box->SelectItemAt(std::min<int>(context_.languageIndex, last));
+}
+
+void CPelmoMainWnd::SetUpControls()
+{
+    SetLanguageFont();
+    FillLanguageBox();
+    for (const n::ControlName& button : n::kAssignmentButtons)
+        if (auto* control = Find<ui::CButtonUI>(button.name))
+            control->ApplyAttributeString(
+                R"(align="left" textpadding="8,0,0,0" bkcolor="#FF000000" nativebkcolor="#FF000000" textcolor="#00FFFFFF")");
+    for (const n::ControlName& label : {n::kProfileNameLabel, n::kPerfProfileNameLabel})
+        if (auto* control = Find<ui::CLabelUI>(label.name)) {
+            control->ApplyAttribute("endellipsis", "false");
+            control->SetTextStyle((control->GetTextStyle() & ~platform::TextStyle::SingleLine) | 0x2010);
+        }
+    context_.files.writeLanguage(context_.languageIndex);
+}
+
+// ---------------------------------------------------------------------------
+// Window messages.
+
+LResult CPelmoMainWnd::HitTest(LParam lParam) const
+{
+    const Point client = Windows().screenToClient(window_, Point{xFromLParam(lParam), yFromLParam(lParam)});
+    const Rect caption = manager_.GetCaptionRect();
+    const Rect area = Windows().clientRect(window_);
+    if (client.x >= caption.left && client.x < area.right - caption.right && client.y >= caption.top
+        && client.y < caption.bottom) {
+        ui::CControlUI* control = manager_.LookupControl(client);
+        const std::string_view kind = control ? control->GetClass() : std::string_view();
+        if (kind != n::kind::Button && kind != n::kind::Option && kind != "TextUI")
+            return HTCAPTION;
+    }
+    return HTCLIENT;
+}
+
+bool CPelmoMainWnd::PreFilter(unsigned message, LParam lParam)
+{
+    if (message != WM_LBUTTONDOWN && message != WM_MOUSEMOVE)
+        return false;
+    // A transfer with the mouse is running: the window only paints.
+    if (busy_)
+        return message == WM_LBUTTONDOWN;
+    if (message != WM_LBUTTONDOWN || (!popupOpen_ && !notDetected_))
+        return false;
+    const Point at{xFromLParam(lParam), yFromLParam(lParam)};
+    if (notDetected_) {
+        if (!(popupFlags_ & kNotDetectedPopup))
+            OpenNotDetectedPopup();
+        const ui::CControlUI* quit = manager_.LookupControl(n::kQuitBtn.name);
+        const Rect passes = quit ? quit->GetPos() : kQuitFallback;
+        return !passes.contains(at.x, at.y);
+    }
+    return true;
+}
+
+void CPelmoMainWnd::HighlightMousePicture(LParam lParam)
+{
+    if (currentPage_ != 0 || assignMenuOpen_)
+        return;
+    const Point at{xFromLParam(lParam), yFromLParam(lParam)};
+    for (std::size_t i = 0; i < n::kAssignmentButtons.size(); ++i) {
+        ui::CControlUI* button = manager_.LookupControl(n::kAssignmentButtons[i].name);
+        ui::CControlUI* label = manager_.LookupControl(n::kButtonNameLabels[i].name);
+        ui::CControlUI* picture = manager_.LookupControl(n::kMouseImageLabels[i].name);
+        if (!button || !label || !picture)
+            continue;
+        const bool over = button->GetPos().contains(at.x, at.y) || label->GetPos().contains(at.x, at.y);
+        const std::string image = mousePicture(over, i);
+        if (picture->GetBkImage() != image)
+            picture->SetBkImage(image);
+    }
+}
+
+void CPelmoMainWnd::EndLeftWarning()
+{
+    if (currentButton_ < n::kLeftWarningLabels.size())
+        if (auto* label = Find<ui::CLabelUI>(n::kLeftWarningLabels[currentButton_].name)) {
+            label->SetBkColor(0);
+            label->ApplyAttributeString(R"(nativebkcolor="#00000000" textcolor="#00FFFFFF")");
+            label->SetText("");
+        }
+    leftWarningShown_ = false;
+    Windows().killTimer(window_, kLeftWarningTimer);
+}
+
+LResult CPelmoMainWnd::HandleWindowMessage(unsigned message, WParam wParam, LParam lParam)
+{
+    bool handled = true;
+    LResult result = 0;
+    switch (message) {
+    case WM_CREATE:
+        OnCreate();
+        break;
+    case WM_DESTROY:
+        Windows().postQuitMessage(0);
+        handled = false;
+        break;
+    case WM_SIZE:
+        // The layout keeps its size, and the mask its outline.
+        break;
+    case WM_NCCALCSIZE:
+    case WM_NCPAINT:
+        break;
+    case WM_NCHITTEST:
+        result = HitTest(lParam);
+        break;
+    case WM_NCACTIVATE:
+        result = wParam == 0 ? 1 : 0;
+        break;
+    case WM_COMMAND:
+        if (lowWord(wParam) == 1999)
+            assignMenuOpen_ = false;
+        break;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE) {
+            Windows().postQuitMessage(0);
+            break;
+        }
+        result = CWindowWnd::HandleWindowMessage(message, wParam, lParam);
+        break;
+    case WM_TIMER:
+        if (wParam == kLeftWarningTimer)
+            EndLeftWarning();
+        handled = false;
+        break;
+    case WM_MOUSEMOVE:
+        HighlightMousePicture(lParam);
+        handled = false;
+        break;
+    case WM_SETCURSOR:
+        if (busy_) {
+            Windows().setCursor(CursorShape::Wait);
+            return 1;
+        }
+        handled = false;
+        break;
+    case WM_KEYDOWN:
+    case WM_CHAR:
+        // Keys wait, like clicks, while a transfer runs.
+        if (busy_)
+            return 0;
+        handled = false;
+        break;
+    case kShowInstanceMessage:
+        // A second start of the program: this window comes to the front.
+        Windows().showWindow(window_, ShowCommand::Show);
+        Windows().setForegroundWindow(window_);
+        return 0;
+    default:
+        handled = false;
+        break;
+    }
+    if (PreFilter(message, lParam))
+        return result;
+    if (handled)
+        return result;
+    LResult managed = 0;
+    manager_.HandleWindowMessage(message, wParam, lParam, managed);
+    return CWindowWnd::HandleWindowMessage(message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------
+// Notifications.
+
+void CPelmoMainWnd::OnNotification(ui::UINotification& notification)
+{
+    const std::string& type = notification.type;
+    if (type == "windowinit") {
+        OnWindowInit();
+        return;
+    }
+    if (!notification.sender)
+        return;
+    ui::CControlUI& sender = *notification.sender;
+    if (type == "click")
+        OnClick(sender);
+    else if (type == "itemselect" && sender.GetName() == n::kSelectLanguageCmb.name) {
+        if (auto* box = dynamic_cast<ui::CComboUI*>(&sender))
+            OnLanguageSelected(*box);
+    } else if (type == "selectchanged")
+        OnSelectChanged(sender);
+    else
+        OnPopupAnswer(type);
+}
+
+void CPelmoMainWnd::OnWindowInit()
+{
+    if (auto* page = Find<ui::COptionUI>(n::kMainControlBtn.name)) {
+        currentPage_ = 0;
+        page->Activate();
+    }
+    if (auto* sensor = Find<ui::COptionUI>(n::kSensorOpticalBtn.name)) {
+        sensorMode_ = 0;
+        sensor->Activate();
+    }
+    // The window has been shown and painted; the mouse is asked now, on the
+    // worker, so that the window never waits for it.
+    initialised_ = true;
+    BeginTransfer();
+    context_.link.reconnectMouse(context_.worker, [this](const LinkResult& opened) {
+        deviceOpen_ = opened.ok();
+        notDetected_ = !deviceOpen_;
+        if (notDetected_) {
+            EndTransfer();
+            return;
+        }
+        context_.link.connectMouse(context_.worker, *this, [this](const LinkResult&) {
+            // Whatever the mouse answered, the window shows a consistent
+            // store: the settings file, the mouse or the factory settings.
+            EndTransfer();
+        });
+    });
+}
+
+void CPelmoMainWnd::OnClick(ui::CControlUI& sender)
+{
+    const std::string& name = sender.GetName();
+    const Point point = Windows().clientToScreen(window_, manager_.GetMousePos());
+    const bool confirmationOpen = (popupFlags_ & (kApplyPopup | kMasterResetPopup | kExitPopup)) != 0;
+    if (name == n::kCloseBtn.name || name == n::kQuitBtn.name) {
+        if (!confirmationOpen)
+            OpenPopup(CPopupMessageWnd::kExit, kExitPopup, sender, point);
+    } else if (name == n::kMasterResetBtn.name) {
+        if (!confirmationOpen)
+            OpenPopup(CPopupMessageWnd::kMasterReset, kMasterResetPopup, sender, point);
+    } else if (name == n::kProfileOkBtn.name || name == n::kPerfProfileOkBtn.name) {
+        RequestApply();
+    } else if (name == n::kProfileCancelBtn.name || name == n::kPerfProfileCancelBtn.name) {
+        context_.files.readAllProfiles();
+        refreshProfileView(currentProfile_);
+    } else {
+        for (std::size_t i = 0; i < n::kProfileOptions.size(); ++i)
+            if (name == n::kProfileOptions[i].name || name == n::kPerfProfileOptions[i].name)
+                refreshProfileView(static_cast<int>(i));
+    }
+}
+
+void CPelmoMainWnd::OnSelectChanged(ui::CControlUI& sender)
+{
+    const std::string& name = sender.GetName();
+    if (auto* tabs = Find<ui::CTabLayoutUI>(n::kPageTabs.name)) {
+        const std::array<std::string_view, 4> pages = {n::kMainControlBtn.name, n::kPerformanceBtn.name,
+                                                       n::kMacroManageBtn.name, n::kTechSupportBtn.name};
+        for (std::size_t page = 0; page < pages.size(); ++page)
+            if (name == pages[page]) {
+                if (tabs->GetCurSel() != static_cast<int>(page)) {
+                    currentPage_ = static_cast<std::uint8_t>(page);
+                    tabs->SelectItem(static_cast<int>(page));
+                    if (page < 2)
+                        refreshProfileView(currentProfile_);
+                }
+                return;
+            }
+    }
+    const std::array<std::string_view, 3> sensors = {n::kSensorOpticalBtn.name, n::kSensorDuvoBtn.name,
+                                                      n::kSensorLaserBtn.name};
+    const std::array<std::string_view, 3> titles = {"MCBox.bmp", "MCBox2.bmp", "MCBox3.bmp"};
+    for (std::size_t mode = 0; mode < sensors.size(); ++mode)
+        if (name == sensors[mode]) {
+            if (auto* title = Find<ui::CLabelUI>(n::kSensorModeTitleLabel.name))
+                title->SetBkImage("file='" + std::string(titles[mode]) + "' source='678,146,851,195' ");
+            auto* tabs = Find<ui::CTabLayoutUI>(n::kSensorTabs.name);
+            if (tabs && tabs->GetCurSel() != static_cast<int>(mode)) {
+                sensorMode_ = static_cast<std::uint8_t>(mode);
+                AppProfile& profile = context_.store.profiles[currentProfile_];
+                (mode == 0 ? profile.opticalChosen : mode == 1 ? profile.duvoChosen : profile.laserChosen) = 1;
+                tabs->SelectItem(static_cast<int>(mode));
+            }
+            return;
+        }
+    if (name == n::kLedLightOnOffOption.name) {
+        const bool on = static_cast<ui::COptionUI&>(sender).IsSelected();
+        context_.store.lightsOn = on ? 1 : 0;
+        context_.link.setLights(context_.worker, on, [](const LinkResult&) {});
+        return;
+    }
+    for (std::size_t i = 0; i < n::kInUseOptions.size(); ++i)
+        if (name == n::kInUseOptions[i].name || name == n::kPerfInUseOptions[i].name) {
+            context_.store.profiles[i].enabled = static_cast<ui::COptionUI&>(sender).IsSelected() ? 1 : 0;
+            return;
+        }
+}
+
+void CPelmoMainWnd::OnLanguageSelected(ui::CComboUI& box)
+{
+    if (box.GetCount() < 1 || box.GetCurSel() < 0)
+        return;
+    int chosen = box.GetCurSel();
+    if (chosen != 1 && chosen != 2)
+        chosen = 0;
+    const auto language = static_cast<std::uint8_t>(chosen);
+    ui::UIResources::SetSkinFolder(context_.programFolder + std::string(languageInfo(language).skinFolder));
+    if (language == context_.languageIndex)
+        return;
+    context_.languageIndex = language;
+    SetLanguageFont();
+    context_.files.writeLanguage(language);
+    ui::ImageTable::ReloadImagesEverywhere();
+    refreshProfileView(currentProfile_);
+    applyLayoutForLanguage();
+}
+
+bool CPelmoMainWnd::OnPopupAnswer(std::string_view type)
+{
+    auto is = [&](std::string_view answer) {
+        return type.size() == answer.size()
+               && std::equal(type.begin(), type.end(), answer.begin(),
+                             [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    };
+    if (is("apply_new_setting")) {
+        ConfirmedApply();
+        popupFlags_ &= ~kApplyPopup;
+    } else if (is("apply_new_setting_cancel")) {
+        popupFlags_ &= ~kApplyPopup;
+    } else if (is("reset_all_setting")) {
+        ConfirmedMasterReset();
+        popupFlags_ &= ~kMasterResetPopup;
+    } else if (is("reset_all_setting_cancel")) {
+        popupFlags_ &= ~kMasterResetPopup;
+    } else if (is("exit_program")) {
+        popupFlags_ &= ~kExitPopup;
+        Windows().postQuitMessage(0);
+    } else if (is("exit_program_cancel")) {
+        popupFlags_ &= ~kExitPopup;
+    } else if (is("keyboard_not_detected")) {
+        popupFlags_ &= ~kNotDetectedPopup;
+        if (notDetected_)
+            OpenNotDetectedPopup();
+    } else if (is("keyboard_not_detected_cancel")) {
+        popupFlags_ &= ~kNotDetectedPopup;
+    } else if (is("msgbox_ok_btn")) {
+        popupFlags_ &= ~kMacroLimitPopup;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CPelmoMainWnd::OpenPopup(int kind, std::uint32_t flag, ui::CControlUI& owner, Point at)
+{
+    auto* popup = new CPopupMessageWnd(popupOpen_, kind);
+    if (!popup->Init(&owner, at.x, at.y)) {
+        delete popup;
+        return;
+    }
+    popupFlags_ |= flag;
+}
+
+void CPelmoMainWnd::OpenNotDetectedPopup()
+{
+    ui::CControlUI* owner = manager_.LookupControl(n::kMasterResetBtn.name);
+    if (!owner)
+        return;
+    const Rect at = Windows().windowRect(window_);
+    OpenPopup(CPopupMessageWnd::kNotDetected, kNotDetectedPopup, *owner, Point{at.left, at.top});
+}
+
+void CPelmoMainWnd::RequestApply()
+{
+    bool anyInUse = false;
+    for (const AppProfile& profile : context_.store.profiles)
+        anyInUse = anyInUse || profile.enabled != 0;
+    if (!anyInUse) {
+        context_.messages.show(kNoticeCaption,
+                               text(MainWindowTextTable, MainWindowText::NoProfileHint, context_.languageIndex),
+                               MessageIcon::Error);
+        return;
+    }
+    if (popupFlags_ & (kApplyPopup | kMasterResetPopup | kExitPopup))
+        return;
+    if (ui::CControlUI* owner = manager_.LookupControl(n::kProfileOkBtn.name))
+        OpenPopup(CPopupMessageWnd::kApply, kApplyPopup, *owner,
+                  Windows().clientToScreen(window_, manager_.GetMousePos()));
+}
+
+void CPelmoMainWnd::ReportFailure(const LinkResult& result, std::string_view what)
+{
+    context_.messages.show(kNoticeCaption,
+                           std::string(what) + " did not reach the mouse: " + result.describe()
+                               + "\nYour settings are kept in the window; nothing was saved. Try again.",
+                           MessageIcon::Error);
+}
+
+void CPelmoMainWnd::SaveAfterTransfer(const LinkResult& result, std::string_view what)
+{
+    if (!result.ok()) {
+        ReportFailure(result, what);
+        return;
+    }
+    const bool saved = context_.files.writeAllProfiles() && context_.macros.writeMacroStore();
+    if (!saved)
+        context_.messages.show(kNoticeCaption,
+                               "The settings reached the mouse, but the settings file could not be written.",
+                               MessageIcon::Error);
+}
+
+void CPelmoMainWnd::ConfirmedApply()
+{
+    context_.store.activeProfile = currentProfile_ + 1;
+    context_.link.setCurrentProfileNumber(static_cast<std::uint8_t>(currentProfile_ + 1));
+    BeginTransfer();
+    context_.link.applyAllToMouse(context_.worker, *this, [this](const LinkResult& result) {
+        SaveAfterTransfer(result, "The settings");
+        EndTransfer();
+    });
+}
+
+void CPelmoMainWnd::ConfirmedMasterReset()
+{
+    BeginTransfer();
+    context_.link.restoreDefaults(context_.worker, [this](const LinkResult&) {
+        currentProfile_ = 0;
+        context_.link.setCurrentProfileNumber(1);
+        context_.link.applyAllToMouse(context_.worker, *this, [this](const LinkResult& result) {
+            SaveAfterTransfer(result, "The factory settings");
+            EndTransfer();
+            if (ui::CControlUI* first = manager_.LookupControl(n::kProfileOptions[0].name))
+                manager_.DispatchNotification(first, "click");
+        });
+    });
+}
+
+void CPelmoMainWnd::BeginTransfer()
+{
+    busy_ = true;
+    Windows().setCursor(CursorShape::Wait);
+}
+
+void CPelmoMainWnd::EndTransfer()
+{
+    busy_ = false;
+    Windows().setCursor(CursorShape::Arrow);
+}
+
+// ---------------------------------------------------------------------------
+// What the device link asks of the window.
+
+void CPelmoMainWnd::refreshProfileView(int profile)
+{
+    if (profile < 0 || profile > 4)
+        return;
+    currentProfile_ = static_cast<std::uint8_t>(profile);
+    const AppProfile& record = context_.store.profiles[currentProfile_];
+    for (const n::ControlName& option : {n::kProfileOptions[currentProfile_], n::kPerfProfileOptions[currentProfile_]})
+        if (auto* control = Find<ui::COptionUI>(option.name))
+            control->Select(true, false);
+    for (std::size_t i = 0; i < n::kInUseOptions.size(); ++i)
+        for (const n::ControlName& option : {n::kInUseOptions[i], n::kPerfInUseOptions[i]})
+            if (auto* control = Find<ui::COptionUI>(option.name))
+                control->Select(context_.store.profiles[i].enabled != 0, false);
+    const std::string fileName = fieldText(record.fileName);
+    for (const n::ControlName& label : {n::kProfileNameLabel, n::kPerfProfileNameLabel})
+        if (auto* control = Find<ui::CLabelUI>(label.name))
+            control->SetText(fileName);
+    if (auto* lights = Find<ui::COptionUI>(n::kLedLightOnOffOption.name))
+        lights->Select(context_.store.lightsOn != 0, false);
+}
+
+void CPelmoMainWnd::selectProfileTab(int profile)
+{
+    if (profile < 0 || profile > 4)
+        return;
+    if (auto* option = Find<ui::COptionUI>(n::kProfileOptions[static_cast<std::size_t>(profile)].name))
+        option->Activate();
+    refreshProfileView(profile);
+}
+
+bool CPelmoMainWnd::checkLightingBox()
+{
+    auto* lights = Find<ui::COptionUI>(n::kLedLightOnOffOption.name);
+    if (!lights)
+        return false;
+    lights->Select(true, false);
+    return true;
+}
+
+void CPelmoMainWnd::applyLayoutForLanguage()
+{
+    // Our layouts leave every macro-page control room for its German
+    // caption, so no control moves or widens with the language.
+}
+
+} // namespace pelmo::app

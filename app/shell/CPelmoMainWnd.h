@@ -1,0 +1,144 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/link/IDeviceLinkView.h"
+#include "ui/core/CUIManager.h"
+#include "ui/core/INotifyUI.h"
+#include "ui/window/CWindowWnd.h"
+
+namespace pelmo::platform {
+class MessageBox;
+}
+
+namespace pelmo::ui {
+class CComboUI;
+class COptionUI;
+class CButtonUI;
+class CLabelUI;
+} // namespace pelmo::ui
+
+namespace pelmo::app {
+
+class DeviceLink;
+class DeviceWorker;
+class LinkResult;
+class MacroLibrary;
+class SettingsFiles;
+struct SettingsStore;
+
+// What the main window works with; all of it outlives the window.
+struct MainWindowContext {
+    SettingsStore& store;
+    SettingsFiles& files;
+    MacroLibrary& macros;
+    DeviceLink& link;
+    DeviceWorker& worker;
+    platform::MessageBox& messages;
+    // The folder the skins are in, with its trailing separator.
+    std::string programFolder;
+    // `languageIndex`, owned by the application.
+    std::uint8_t& languageIndex;
+};
+
+// The program's only main window: the shaped, skinned window with the page
+// tabs and the four pages, the language box, the LED switch, master reset
+// and quit. It finds its controls by name, filters clicks while a popup is up
+// or the mouse is missing, highlights the mouse picture under the pointer,
+// and dispatches its controls' notifications and the popups' answers.
+// Transfers with the mouse run on the device worker; while one runs the
+// window keeps painting, shows a busy pointer and ignores clicks and keys.
+class CPelmoMainWnd final : public ui::CWindowWnd, public ui::INotifyUI, public IDeviceLinkView {
+public:
+    static constexpr unsigned kShowInstanceMessage = 1127;  // WM_USER + 103
+    static constexpr unsigned kBlinkTimer = 13;
+    static constexpr unsigned kLeftWarningTimer = 14;
+    static constexpr std::uint32_t kMacroLimitPopup = 0x0800;
+    static constexpr std::uint32_t kApplyPopup = 0x1000;
+    static constexpr std::uint32_t kMasterResetPopup = 0x2000;
+    static constexpr std::uint32_t kExitPopup = 0x4000;
+    static constexpr std::uint32_t kNotDetectedPopup = 0x8000;
+
+    explicit CPelmoMainWnd(MainWindowContext context);
+    ~CPelmoMainWnd() override;
+
+    ui::CUIManager& Manager() { return manager_; }
+
+    // IDeviceLinkView.
+    void refreshProfileView(int profile) override;
+    int currentProfile() const override { return currentProfile_; }
+    void selectProfileTab(int profile) override;
+    bool checkLightingBox() override;
+    void applyLayoutForLanguage() override;
+
+    int currentPage() const { return currentPage_; }
+    int sensorMode() const { return sensorMode_; }
+    bool notDetected() const { return notDetected_; }
+    std::uint32_t popupFlags() const { return popupFlags_; }
+    bool popupOpen() const { return popupOpen_; }
+    // A transfer with the mouse is running on the worker.
+    bool busy() const { return busy_; }
+    // The window has been shown and has started asking for the mouse.
+    bool initialised() const { return initialised_; }
+
+protected:
+    std::string WindowClassName() const override { return "MSUIMainFrame"; }
+    unsigned ClassStyle() const override;
+    platform::LResult HandleWindowMessage(unsigned message, platform::WParam wParam, platform::LParam lParam) override;
+    void OnNotification(ui::UINotification& notification) override;
+
+private:
+    void OnCreate();
+    void SetUpControls();
+    void SetLanguageFont();
+    void FillLanguageBox();
+    platform::LResult HitTest(platform::LParam lParam) const;
+    // True when the message is swallowed.
+    bool PreFilter(unsigned message, platform::LParam lParam);
+    void HighlightMousePicture(platform::LParam lParam);
+    void EndLeftWarning();
+
+    void OnWindowInit();
+    void OnClick(ui::CControlUI& sender);
+    void OnSelectChanged(ui::CControlUI& sender);
+    void OnLanguageSelected(ui::CComboUI& box);
+    // True when the type was a popup's answer.
+    bool OnPopupAnswer(std::string_view type);
+    void OpenPopup(int kind, std::uint32_t flag, ui::CControlUI& owner, platform::Point at);
+    void OpenNotDetectedPopup();
+    void RequestApply();
+    void ConfirmedApply();
+    void ConfirmedMasterReset();
+    void SaveAfterTransfer(const LinkResult& result, std::string_view what);
+    void ReportFailure(const LinkResult& result, std::string_view what);
+
+    // Runs `start` as a transfer on the worker: the window shows it is busy
+    // until `done` has run.
+    void BeginTransfer();
+    void EndTransfer();
+
+    template <typename Control>
+    Control* Find(std::string_view name) const;
+
+    MainWindowContext context_;
+    ui::CUIManager manager_;
+
+    std::uint8_t currentProfile_ = 0;
+    std::uint8_t currentButton_ = 0;
+    std::uint8_t currentPage_ = 0;
+    std::uint8_t sensorMode_ = 0;
+    bool notDetected_ = false;
+    bool assignMenuOpen_ = false;
+    std::uint32_t popupFlags_ = 0;
+    bool leftWarningShown_ = false;
+    bool popupOpen_ = false;
+    bool deviceOpen_ = false;
+    bool busy_ = false;
+    bool initialised_ = false;
+};
+
+} // namespace pelmo::app

@@ -1,0 +1,109 @@
+#include "app/shell/CPelmoMiceApp.h"
+
+#include "ProgramLayouts.h"
+#include "app/shell/CPelmoMainWnd.h"
+#include "app/texts/Languages.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/graphics/PngWriter.h"
+#include "platform/graphics/Surface.h"
+#include "platform/hid/HidTrace.h"
+#include "platform/session/SessionPointerSettings.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/window/WindowMessages.h"
+#include "platform/window/WindowSystem.h"
+#include "ui/core/CUIManager.h"
+#include "ui/resources/UIResources.h"
+
+#include <cstdlib>
+
+namespace pelmo::app {
+
+using namespace pelmo::platform;
+
+namespace {
+
+constexpr const char* kWindowTitle = " Vantrel Pelmo Mouse Utility ";
+
+DataFolder chooseDataFolder(const CommandLine& options)
+{
+    return DataFolder::choose(platform::programFolder(), DataFolder::Environment::current(), options.home);
+}
+
+} // namespace
+
+CPelmoMiceApp::CPelmoMiceApp(CommandLine options)
+    : options_(std::move(options))
+    , programFolder_(platform::programFolder())
+    , data_(chooseDataFolder(options_))
+    , store_(SettingsStore::create())
+    , files_(*store_, data_)
+    , macros_(*store_, data_.macroStorePath())
+    , pointer_(SessionPointerSettings::forThisSession())
+    , clock_(realClock_, options_.trace.empty() ? nullptr : std::make_unique<HidTrace>(options_.trace))
+    , link_(*store_, library_, files_, macros_, *pointer_, clock_)
+{
+    // The device library reads these when it is first used.
+    if (options_.emulate) {
+        const std::string state = options_.emulate->empty() ? data_.path() + "emulated-mouse.state" : *options_.emulate;
+        ::setenv("PELMO_DEVICE", ("emulated:" + state).c_str(), 1);
+    }
+    if (!options_.trace.empty())
+        ::setenv("PELMO_TRACE", options_.trace.c_str(), 1);
+}
+
+CPelmoMiceApp::~CPelmoMiceApp()
+{
+    if (windows_ && worker_ && worker_->fd() >= 0)
+        windows_->backend().unwatchFd(worker_->fd());
+    mainWnd_.reset();
+    worker_.reset();
+}
+
+bool CPelmoMiceApp::InitInstance(std::unique_ptr<WindowSystem> windows, MessageBox& messages,
+                                 const DeviceLibrary::Resolver* entryPoints)
+{
+    windows_ = std::move(windows);
+    std::string error;
+    if (!data_.createFolders(&error))
+        messages.show("Notice by App", "The data folder cannot be used: " + error, MessageIcon::Error);
+
+    languageIndex_ = files_.readLanguage();
+    ui::UIResources::SetSkinFolder(programFolder_ + std::string(languageInfo(languageIndex_).skinFolder));
+    module_ = std::make_unique<ui::ResourceModule>(programFolder_ + "PelmoMice", embedded::ProgramLayouts());
+    ui::UIResources::SetProgramModule(module_.get());
+
+    if (entryPoints)
+        library_.bindEntryPoints(*entryPoints, messages);
+    else if (!library_.bindDeviceLibrary(messages))
+        return false;
+
+    worker_ = std::make_unique<DeviceWorker>();
+    if (worker_->fd() >= 0)
+        windows_->backend().watchFd(worker_->fd(), [this] { worker_->deliverFinished(); });
+
+    mainWnd_ = std::make_unique<CPelmoMainWnd>(MainWindowContext{
+        *store_, files_, macros_, link_, *worker_, messages, programFolder_, languageIndex_});
+    if (mainWnd_->Create(*windows_, NoWindow, kWindowTitle, WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 0, 1025, 701)
+        == NoWindow) {
+        messages.show("Notice by App", "The main window cannot be created.", MessageIcon::Error);
+        return false;
+    }
+    mainWnd_->CentreOnOwner();
+    return true;
+}
+
+int CPelmoMiceApp::Run() { return ui::CUIManager::RunMessageLoop(*windows_); }
+
+bool CPelmoMiceApp::Snapshot(const std::string& path, std::uint64_t timeoutMs, std::string* error)
+{
+    // The first frame starts the connect; the picture waits for its end.
+    windows_->loop().runUntil([this] { return mainWnd_->initialised() && !mainWnd_->busy(); }, timeoutMs);
+    windows_->loop().runUntilIdle();
+    const Rect area = windows_->windowRect(mainWnd_->GetHWND());
+    const Surface screen = windows_->composeScreen();
+    Surface picture(area.width(), area.height());
+    picture.copyFrom(screen, area, 0, 0);
+    return PngWriter::write(picture, path, error);
+}
+
+} // namespace pelmo::app

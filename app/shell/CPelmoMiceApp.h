@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/link/DeviceLibrary.h"
+#include "app/link/DeviceLink.h"
+#include "app/link/DeviceWorker.h"
+#include "app/macros/MacroLibrary.h"
+#include "app/settings/DataFolder.h"
+#include "app/settings/SettingsFiles.h"
+#include "app/settings/SettingsStore.h"
+#include "app/shell/CommandLine.h"
+#include "platform/hid/TracedClock.h"
+#include "platform/session/PointerSettings.h"
+#include "platform/time/Clock.h"
+#include "ui/resources/ResourceModule.h"
+#include "ui/window/UIApplication.h"
+
+namespace pelmo::platform {
+class MessageBox;
+class WindowSystem;
+} // namespace pelmo::platform
+
+namespace pelmo::app {
+
+class CPelmoMainWnd;
+
+// The program: its start-up in order (data folders, language, skin folder,
+// the device library, the main window), the one message loop, and the
+// lifetime of everything the main window works with. Nothing is saved at
+// exit. A test gives it a window system, a message box and, instead of the
+// library file, entry points bound in-process.
+class CPelmoMiceApp {
+public:
+    explicit CPelmoMiceApp(CommandLine options);
+    ~CPelmoMiceApp();
+    CPelmoMiceApp(const CPelmoMiceApp&) = delete;
+    CPelmoMiceApp& operator=(const CPelmoMiceApp&) = delete;
+
+    // Everything up to the shown main window; false (after saying why)
+    // when the program cannot go on. `messages` outlives the application.
+    bool InitInstance(std::unique_ptr<platform::WindowSystem> windows, platform::MessageBox& messages,
+                      const DeviceLibrary::Resolver* entryPoints = nullptr);
+    // The message loop, until the program is asked to quit; its exit code.
+    int Run();
+    // Runs the loop until the window has shown what the mouse holds (or at
+    // most `timeoutMs`), then saves a picture of the window; false after
+    // saying why.
+    bool Snapshot(const std::string& path, std::uint64_t timeoutMs, std::string* error);
+
+    platform::WindowSystem& Windows() { return *windows_; }
+    CPelmoMainWnd& MainWindow() { return *mainWnd_; }
+    SettingsStore& Store() { return *store_; }
+    const DataFolder& Data() const { return data_; }
+    std::uint8_t LanguageIndex() const { return languageIndex_; }
+
+private:
+    CommandLine options_;
+    std::string programFolder_;
+    DataFolder data_;
+    std::unique_ptr<SettingsStore> store_;
+    SettingsFiles files_;
+    MacroLibrary macros_;
+    std::unique_ptr<platform::PointerSettings> pointer_;
+    platform::RealClock realClock_;
+    platform::TracedClock clock_;
+    DeviceLibrary library_;
+    DeviceLink link_;
+    ui::UIApplication ui_;
+    std::unique_ptr<ui::ResourceModule> module_;
+    std::uint8_t languageIndex_ = 0;
+    std::unique_ptr<platform::WindowSystem> windows_;
+    // The worker goes before the window and the store its completions use.
+    std::unique_ptr<DeviceWorker> worker_;
+    std::unique_ptr<CPelmoMainWnd> mainWnd_;
+};
+
+} // namespace pelmo::app
