@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "tests/ui/WindowTestSupport.h"
 #include "ui/layout/CHorizontalLayoutUI.h"
@@ -297,4 +299,46 @@ TEST(CUIManagerPaint, HoverRepaintPresentsOnlyTheChangedControls)
     for (const auto& each : presented)
         areas.push_back(each.area);
     EXPECT_EQ(areas, (std::vector<Rect>{Rect{0, 0, 20, 10}, Rect{0, 0, 20, 10}, Rect{40, 10, 60, 20}}));
+}
+
+namespace {
+
+// A listener that counts what it hears and may run an action first.
+struct CountingListener final : INotifyUI {
+    void OnNotification(UINotification&) override
+    {
+        ++heard;
+        if (action)
+            action();
+    }
+    int heard = 0;
+    std::function<void()> action;
+};
+
+} // namespace
+
+TEST(CUIManagerListeners, ListenersMayComeAndGoDuringADeliveryAndOneMayDestroyTheManager)
+{
+    auto manager = std::make_unique<CUIManager>();
+    CountingListener added;
+    CountingListener destroyer;
+    CountingListener last;
+    CountingListener first;
+    first.action = [&] { manager->AddNotificationListener(&added); };
+    destroyer.action = [&] { manager.reset(); };
+    manager->AddNotificationListener(&first);
+    manager->DispatchNotification(nullptr, "click");
+    // The listener added during the delivery hears it as well.
+    EXPECT_EQ(added.heard, 1);
+
+    manager->RemoveNotificationListener(&added);
+    manager->AddNotificationListener(&destroyer);
+    manager->AddNotificationListener(&last);
+    first.action = nullptr;
+    manager->DispatchNotification(nullptr, "click");
+    EXPECT_EQ(manager, nullptr);
+    EXPECT_EQ(first.heard, 2);
+    EXPECT_EQ(destroyer.heard, 1);
+    // The delivery ended with the manager.
+    EXPECT_EQ(last.heard, 0);
 }

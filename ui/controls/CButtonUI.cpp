@@ -3,6 +3,7 @@
 #include "platform/graphics/TextLayout.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
+#include "ui/controls/HotState.h"
 #include "ui/core/AttributeValue.h"
 #include "ui/core/CUIManager.h"
 
@@ -47,6 +48,8 @@ void CButtonUI::HandleEvent(UIEvent& event)
             CLabelUI::HandleEvent(event);
         return;
     }
+    if (TrackHotState(*this, state_, event))
+        return;
     const bool inside = item_.contains(event.mouse.x, event.mouse.y);
     switch (event.type) {
     case UIEventType::SetFocus:
@@ -87,16 +90,6 @@ void CButtonUI::HandleEvent(UIEvent& event)
                 Activate();
         }
         return;
-    case UIEventType::MouseEnter:
-        if (IsEnabled()) {
-            state_ |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
-    case UIEventType::MouseLeave:
-        state_ &= ~UISTATE_HOT;
-        Invalidate();
-        return;
     case UIEventType::SetCursor:
         SetCursorShape(platform::CursorShape::Hand);
         return;
@@ -108,19 +101,11 @@ void CButtonUI::HandleEvent(UIEvent& event)
 
 UISize CButtonUI::MeasureSize(UISize) { return UISize{fixedWidth_, MeasuredHeight(buttonMargin)}; }
 
-void CButtonUI::SetStateImage(std::string& field, std::string_view image)
-{
-    if (field == image)
-        return;
-    field = image;
-    Invalidate();
-}
-
-void CButtonUI::SetNormalImage(std::string_view image) { SetStateImage(normalImage_, image); }
-void CButtonUI::SetHotImage(std::string_view image) { SetStateImage(hotImage_, image); }
-void CButtonUI::SetPushedImage(std::string_view image) { SetStateImage(pushedImage_, image); }
-void CButtonUI::SetFocusedImage(std::string_view image) { SetStateImage(focusedImage_, image); }
-void CButtonUI::SetDisabledImage(std::string_view image) { SetStateImage(disabledImage_, image); }
+void CButtonUI::SetNormalImage(std::string_view image) { SetControlImage(*this, images_.normal, image); }
+void CButtonUI::SetHotImage(std::string_view image) { SetControlImage(*this, images_.hot, image); }
+void CButtonUI::SetPushedImage(std::string_view image) { SetControlImage(*this, images_.pushed, image); }
+void CButtonUI::SetFocusedImage(std::string_view image) { SetControlImage(*this, images_.focused, image); }
+void CButtonUI::SetDisabledImage(std::string_view image) { SetControlImage(*this, images_.disabled, image); }
 
 void CButtonUI::SetHotTextColor(std::uint32_t colour)
 {
@@ -142,16 +127,8 @@ void CButtonUI::SetFocusedTextColor(std::uint32_t colour)
 
 void CButtonUI::ApplyAttribute(std::string_view name, std::string_view value)
 {
-    if (name == "normalimage")
-        SetNormalImage(value);
-    else if (name == "hotimage")
-        SetHotImage(value);
-    else if (name == "pushedimage")
-        SetPushedImage(value);
-    else if (name == "focusedimage")
-        SetFocusedImage(value);
-    else if (name == "disabledimage")
-        SetDisabledImage(value);
+    if (std::string* image = images_.Field(name))
+        SetControlImage(*this, *image, value);
     else if (name == "hottextcolor")
         SetHotTextColor(AttributeValue::Colour(value));
     else if (name == "pushedtextcolor")
@@ -171,18 +148,7 @@ void CButtonUI::RefreshState()
 void CButtonUI::PaintStateImage(UIDC& dc)
 {
     RefreshState();
-    const std::string* image = nullptr;
-    if (state_ & UISTATE_DISABLED)
-        image = &disabledImage_;
-    else if (state_ & UISTATE_PUSHED)
-        image = &pushedImage_;
-    else if (state_ & UISTATE_HOT)
-        image = &hotImage_;
-    else if (state_ & UISTATE_FOCUSED)
-        image = &focusedImage_;
-    if (!image || image->empty())
-        image = &normalImage_;
-    DrawImage(dc, *image);
+    DrawImage(dc, images_.PickFirstState(state_));
 }
 
 std::uint32_t CButtonUI::TextColourNow(const UIDC& dc) const

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "ui/controls/CLabelUI.h"
 #include "ui/controls/ControlState.h"
+#include "ui/controls/StateImages.h"
+#include "ui/core/LifeToken.h"
 
 namespace pelmo::ui {
 
@@ -32,15 +33,15 @@ public:
 
     unsigned GetState() const { return state_; }
 
-    const std::string& GetNormalImage() const { return normalImage_; }
+    const std::string& GetNormalImage() const { return images_.normal; }
     void SetNormalImage(std::string_view image);
-    const std::string& GetHotImage() const { return hotImage_; }
+    const std::string& GetHotImage() const { return images_.hot; }
     void SetHotImage(std::string_view image);
-    const std::string& GetPushedImage() const { return pushedImage_; }
+    const std::string& GetPushedImage() const { return images_.pushed; }
     void SetPushedImage(std::string_view image);
-    const std::string& GetFocusedImage() const { return focusedImage_; }
+    const std::string& GetFocusedImage() const { return images_.focused; }
     void SetFocusedImage(std::string_view image);
-    const std::string& GetDisabledImage() const { return disabledImage_; }
+    const std::string& GetDisabledImage() const { return images_.disabled; }
     void SetDisabledImage(std::string_view image);
     std::uint32_t GetHotTextColor() const { return hotTextColour_; }
     void SetHotTextColor(std::uint32_t colour);
@@ -58,20 +59,15 @@ protected:
     std::uint32_t TextColourNow(const UIDC& dc) const override;
     // Takes the focused and disabled bits from the control.
     void RefreshState();
-    void SetStateImage(std::string& field, std::string_view image);
 
     unsigned state_ = 0;
-    std::string normalImage_;
-    std::string hotImage_;
-    std::string pushedImage_;
-    std::string focusedImage_;
-    std::string disabledImage_;
+    StateImages images_;
     std::uint32_t hotTextColour_ = 0;
     std::uint32_t pushedTextColour_ = 0;
     std::uint32_t focusedTextColour_ = 0;
     // Expires when the button is destroyed, so that code running after a
     // notification (whose listeners may destroy the window) can tell.
-    std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
+    LifeToken life_;
 };
 
 } // namespace pelmo::ui

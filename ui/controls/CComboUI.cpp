@@ -7,6 +7,7 @@
 #include "platform/window/WindowMessages.h"
 #include "ui/controls/CComboWnd.h"
 #include "ui/controls/ControlState.h"
+#include "ui/controls/HotState.h"
 #include "ui/controls/IListItemUI.h"
 #include "ui/core/AttributeValue.h"
 #include "ui/core/CUIManager.h"
@@ -178,6 +179,8 @@ void CComboUI::HandleEvent(UIEvent& event)
         CContainerUI::HandleEvent(event);
         return;
     }
+    if (TrackHotState(*this, state_, event))
+        return;
     switch (event.type) {
     case UIEventType::ButtonDown:
         if (IsEnabled()) {
@@ -222,18 +225,6 @@ void CComboUI::HandleEvent(UIEvent& event)
         SelectItemAt(FindSelectableItem(*this, current_ + (down ? 1 : -1), down));
         return;
     }
-    case UIEventType::MouseEnter:
-        if (IsEnabled()) {
-            state_ |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
-    case UIEventType::MouseLeave:
-        if (state_ & UISTATE_HOT) {
-            state_ &= ~UISTATE_HOT;
-            Invalidate();
-        }
-        return;
     default:
         break;
     }
@@ -247,35 +238,11 @@ void CComboUI::SetTextPadding(const Rect& padding)
     Invalidate();
 }
 
-void CComboUI::SetNormalImage(std::string_view image)
-{
-    normalImage_ = image;
-    Invalidate();
-}
-
-void CComboUI::SetHotImage(std::string_view image)
-{
-    hotImage_ = image;
-    Invalidate();
-}
-
-void CComboUI::SetPushedImage(std::string_view image)
-{
-    pushedImage_ = image;
-    Invalidate();
-}
-
-void CComboUI::SetFocusedImage(std::string_view image)
-{
-    focusedImage_ = image;
-    Invalidate();
-}
-
-void CComboUI::SetDisabledImage(std::string_view image)
-{
-    disabledImage_ = image;
-    Invalidate();
-}
+void CComboUI::SetNormalImage(std::string_view image) { SetControlImage(*this, images_.normal, image); }
+void CComboUI::SetHotImage(std::string_view image) { SetControlImage(*this, images_.hot, image); }
+void CComboUI::SetPushedImage(std::string_view image) { SetControlImage(*this, images_.pushed, image); }
+void CComboUI::SetFocusedImage(std::string_view image) { SetControlImage(*this, images_.focused, image); }
+void CComboUI::SetDisabledImage(std::string_view image) { SetControlImage(*this, images_.disabled, image); }
 
 void CComboUI::SetPos(Rect rect)
 {
@@ -298,16 +265,8 @@ void CComboUI::ApplyAttribute(std::string_view name, std::string_view value)
 {
     if (name == "textpadding")
         SetTextPadding(AttributeValue::ReadRect(value));
-    else if (name == "normalimage")
-        SetNormalImage(value);
-    else if (name == "hotimage")
-        SetHotImage(value);
-    else if (name == "pushedimage")
-        SetPushedImage(value);
-    else if (name == "focusedimage")
-        SetFocusedImage(value);
-    else if (name == "disabledimage")
-        SetDisabledImage(value);
+    else if (std::string* image = images_.Field(name))
+        SetControlImage(*this, *image, value);
     else if (name == "dropbox")
         SetDropBoxAttributes(value);
     else if (name != "itemendellipsis" && settings_.ApplyAttribute(name, value))
@@ -325,17 +284,10 @@ void CComboUI::Paint(UIDC& dc, const Rect& dirty)
 void CComboUI::PaintStateImage(UIDC& dc)
 {
     const bool enabled = IsEnabled();
-    const std::string* image = &normalImage_;
-    if (!enabled && !disabledImage_.empty())
-        image = &disabledImage_;
-    else if (enabled && (state_ & UISTATE_PUSHED) && !pushedImage_.empty())
-        image = &pushedImage_;
-    else if (enabled && (state_ & UISTATE_HOT) && !hotImage_.empty())
-        image = &hotImage_;
-    else if (enabled && IsFocused() && !focusedImage_.empty())
-        image = &focusedImage_;
-    if (!image->empty()) {
-        CUIPainter::DrawImageDescription(dc, item_, dc.clip, *image);
+    // A disabled combo shows no other state, whatever the pointer did.
+    const unsigned state = !enabled ? UISTATE_DISABLED : IsFocused() ? state_ | UISTATE_FOCUSED : state_;
+    if (const std::string& image = images_.Pick(state); !image.empty()) {
+        CUIPainter::DrawImageDescription(dc, item_, dc.clip, image);
         return;
     }
     if (HasImages())

@@ -5,6 +5,7 @@
 
 #include "ui/controls/IListOwnerUI.h"
 #include "ui/controls/ListItemSettings.h"
+#include "ui/controls/StateImages.h"
 #include "ui/core/CContainerUI.h"
 
 namespace pelmo::ui {
@@ -75,17 +76,13 @@ private:
     // Takes the items back from an open drop-down and destroys it now.
     void DismissDropDown();
     void Reindex(int from);
-    bool HasImages() const { return !normalImage_.empty(); }
+    bool HasImages() const { return !images_.normal.empty(); }
 
     ListItemSettings settings_;
     int current_ = -1;
     unsigned state_ = 0;
     Rect textPadding_;
-    std::string normalImage_;
-    std::string hotImage_;
-    std::string pushedImage_;
-    std::string focusedImage_;
-    std::string disabledImage_;
+    StateImages images_;
     std::string dropBoxAttributes_;
     UISize dropBoxSize_{0, 150};
     CComboWnd* window_ = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/window/WindowSystem.h"
 #include "ui/controls/CEditWnd.h"
 #include "ui/controls/ControlState.h"
+#include "ui/controls/HotState.h"
 #include "ui/core/AttributeValue.h"
 #include "ui/core/CUIManager.h"
 #include "ui/painter/CUIPainter.h"
@@ -94,29 +95,10 @@ void CEditUI::SetNativeBackground(std::uint32_t colour)
         windows->invalidateRect(window_->GetHWND(), nullptr, false);
 }
 
-void CEditUI::SetNormalImage(std::string_view image)
-{
-    normalImage_ = image;
-    Invalidate();
-}
-
-void CEditUI::SetHotImage(std::string_view image)
-{
-    hotImage_ = image;
-    Invalidate();
-}
-
-void CEditUI::SetFocusedImage(std::string_view image)
-{
-    focusedImage_ = image;
-    Invalidate();
-}
-
-void CEditUI::SetDisabledImage(std::string_view image)
-{
-    disabledImage_ = image;
-    Invalidate();
-}
+void CEditUI::SetNormalImage(std::string_view image) { SetControlImage(*this, images_.normal, image); }
+void CEditUI::SetHotImage(std::string_view image) { SetControlImage(*this, images_.hot, image); }
+void CEditUI::SetFocusedImage(std::string_view image) { SetControlImage(*this, images_.focused, image); }
+void CEditUI::SetDisabledImage(std::string_view image) { SetControlImage(*this, images_.disabled, image); }
 
 void CEditUI::OpenEditWindow()
 {
@@ -148,6 +130,8 @@ void CEditUI::HandleEvent(UIEvent& event)
         CLabelUI::HandleEvent(event);
         return;
     }
+    if (TrackHotState(*this, state_, event))
+        return;
     switch (event.type) {
     case UIEventType::SetCursor:
         if (IsEnabled()) {
@@ -180,18 +164,6 @@ void CEditUI::HandleEvent(UIEvent& event)
     case UIEventType::MouseMove:
     case UIEventType::ButtonUp:
         return;
-    case UIEventType::MouseEnter:
-        if (IsEnabled()) {
-            state_ |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
-    case UIEventType::MouseLeave:
-        if (state_ & UISTATE_HOT) {
-            state_ &= ~UISTATE_HOT;
-            Invalidate();
-        }
-        return;
     default:
         break;
     }
@@ -208,14 +180,8 @@ void CEditUI::ApplyAttribute(std::string_view name, std::string_view value)
         SetPasswordMode(AttributeValue::Boolean(value));
     else if (name == "maxchar")
         SetMaxChar(AttributeValue::Integer(value));
-    else if (name == "normalimage")
-        SetNormalImage(value);
-    else if (name == "hotimage")
-        SetHotImage(value);
-    else if (name == "focusedimage")
-        SetFocusedImage(value);
-    else if (name == "disabledimage")
-        SetDisabledImage(value);
+    else if (std::string* image = images_.Field(name); image && name != "pushedimage")
+        SetControlImage(*this, *image, value);
     else if (name == "nativebkcolor")
         SetNativeBackground(AttributeValue::Colour(value));
     else
@@ -224,26 +190,18 @@ void CEditUI::ApplyAttribute(std::string_view name, std::string_view value)
 
 void CEditUI::PaintStateImage(UIDC& dc)
 {
-    const std::string* image = &normalImage_;
-    if (!IsEnabled()) {
-        if (!disabledImage_.empty())
-            image = &disabledImage_;
-    } else if (IsFocused()) {
-        if (!focusedImage_.empty())
-            image = &focusedImage_;
-    } else if ((state_ & UISTATE_HOT) && !hotImage_.empty()) {
-        image = &hotImage_;
-    }
-    if (!image->empty()) {
-        DrawImage(dc, *image);
+    // One state shows at a time, and the focus outranks the pointer: the
+    // box being typed in never looks hot.
+    const unsigned state = !IsEnabled() ? UISTATE_DISABLED : IsFocused() ? UISTATE_FOCUSED : state_ & UISTATE_HOT;
+    if (const std::string& image = images_.Pick(state); !image.empty()) {
+        DrawImage(dc, image);
         return;
     }
     // The plain look: a border that shows hover and focus.
-    if (normalImage_.empty() && borderColour_ == 0) {
-        const std::uint32_t border = !IsEnabled()              ? plainBorder
-                                     : IsFocused()              ? plainFocusBorder
-                                     : (state_ & UISTATE_HOT)   ? plainHotBorder
-                                                                : plainBorder;
+    if (images_.normal.empty() && borderColour_ == 0) {
+        const std::uint32_t border = (state & UISTATE_FOCUSED) ? plainFocusBorder
+                                     : (state & UISTATE_HOT)   ? plainHotBorder
+                                                               : plainBorder;
         CUIPainter::StrokeRect(dc, item_, 1, border);
     }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/controls/CLabelUI.h"
+#include "ui/controls/StateImages.h"
 
 namespace pelmo::ui {
 
@@ -61,10 +62,8 @@ private:
     bool password_ = false;
     char32_t passwordChar_ = U'*';
     std::uint32_t nativeBkColour_ = 0xFFFFFFFF;
-    std::string normalImage_;
-    std::string hotImage_;
-    std::string focusedImage_;
-    std::string disabledImage_;
+    // Without a pushed image: a press opens the native window.
+    StateImages images_;
     unsigned state_ = 0;
     CEditWnd* window_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "platform/window/WindowSystem.h"
 #include "ui/controls/CLabelUI.h"
 #include "ui/controls/ControlState.h"
+#include "ui/controls/HotState.h"
 #include "ui/core/AttributeValue.h"
 #include "ui/core/CUIManager.h"
 #include "ui/painter/CUIPainter.h"
@@ -83,6 +84,8 @@ void CListHeaderItemUI::HandleEvent(UIEvent& event)
         CControlUI::HandleEvent(event);
         return;
     }
+    if (TrackHotState(*this, state_, event))
+        return;
     const bool onSeparator = dragable_ && SeparatorRect().contains(event.mouse.x, event.mouse.y);
     switch (event.type) {
     case UIEventType::SetCursor:
@@ -121,16 +124,6 @@ void CListHeaderItemUI::HandleEvent(UIEvent& event)
             }
         }
         return;
-    case UIEventType::MouseEnter:
-        if (IsEnabled()) {
-            state_ |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
-    case UIEventType::MouseLeave:
-        state_ &= ~UISTATE_HOT;
-        Invalidate();
-        return;
     default:
         break;
     }
@@ -163,16 +156,10 @@ void CListHeaderItemUI::ApplyAttribute(std::string_view name, std::string_view v
         SetTextPadding(AttributeValue::ReadRect(value));
     else if (name == "showhtml")
         SetShowHtml(AttributeValue::Boolean(value));
-    else if (name == "normalimage")
-        normalImage_ = value;
-    else if (name == "hotimage")
-        hotImage_ = value;
-    else if (name == "pushedimage")
-        pushedImage_ = value;
-    else if (name == "focusedimage")
-        focusedImage_ = value;
+    else if (std::string* image = images_.Field(name); image && name != "disabledimage")
+        SetControlImage(*this, *image, value);
     else if (name == "sepimage")
-        sepImage_ = value;
+        SetControlImage(*this, sepImage_, value);
     else
         CControlUI::ApplyAttribute(name, value);
 }
@@ -184,15 +171,9 @@ void CListHeaderItemUI::DrawImage(UIDC& dc, const std::string& image, std::strin
 
 void CListHeaderItemUI::PaintStateImage(UIDC& dc)
 {
-    const std::string* image = &normalImage_;
-    if ((state_ & UISTATE_PUSHED) && !pushedImage_.empty())
-        image = &pushedImage_;
-    else if ((state_ & UISTATE_HOT) && !hotImage_.empty())
-        image = &hotImage_;
-    else if (IsFocused() && !focusedImage_.empty())
-        image = &focusedImage_;
-    if (!image->empty()) {
-        DrawImage(dc, *image);
+    const std::string& image = images_.Pick(IsFocused() ? state_ | UISTATE_FOCUSED : state_);
+    if (!image.empty()) {
+        DrawImage(dc, image);
     } else if (bkColour_[0] == 0 && bkImage_.empty()) {
         const std::uint32_t colour = (state_ & UISTATE_PUSHED) ? plainPushed
                                      : (state_ & UISTATE_HOT)  ? plainHot
@@ -206,7 +187,7 @@ void CListHeaderItemUI::PaintStateImage(UIDC& dc)
                                  std::to_string(separator.right - item_.left) + "," +
                                  std::to_string(item_.height()) + "'";
         DrawImage(dc, sepImage_, dest);
-    } else if (image->empty()) {
+    } else if (image.empty()) {
         const int x = sepWidth_ >= 0 ? item_.right - 1 : item_.left;
         CUIPainter::FillColour(dc, Rect{x, item_.top + 4, x + 1, item_.bottom - 4}, plainDivider);
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/controls/StateImages.h"
 #include "ui/core/CControlUI.h"
 
 namespace pelmo::ui {
@@ -52,10 +53,8 @@ private:
     int font_ = -1;
     Rect textPadding_;
     bool showHtml_ = false;
-    std::string normalImage_;
-    std::string hotImage_;
-    std::string pushedImage_;
-    std::string focusedImage_;
+    // Without a disabled image: a heading looks the same disabled.
+    StateImages images_;
     std::string sepImage_;
     unsigned state_ = 0;
     platform::Point lastMouse_;

@@ -1,7 +1,6 @@
 #include "ui/controls/CListLabelElementUI.h"
 
 #include "platform/graphics/Font.h"
-#include "ui/controls/ControlState.h"
 #include "ui/core/CUIManager.h"
 
 namespace pelmo::ui {
@@ -21,42 +20,8 @@ void* CListLabelElementUI::AsInterface(std::string_view name)
 
 void CListLabelElementUI::HandleEvent(UIEvent& event)
 {
-    if (!mouseEnabled_ && IsMouseEvent(event.type)) {
+    if (!HandlePressAndHover(event))
         CListElementUI::HandleEvent(event);
-        return;
-    }
-    switch (event.type) {
-    case UIEventType::ButtonDown:
-    case UIEventType::RButtonDown:
-        if (IsEnabled()) {
-            const std::weak_ptr<bool> alive = life_;
-            if (manager_)
-                manager_->DispatchNotification(this, "itemclick");
-            if (alive.expired())
-                return;
-            Select();
-            Invalidate();
-        }
-        return;
-    case UIEventType::MouseMove:
-    case UIEventType::ButtonUp:
-        return;
-    case UIEventType::MouseEnter:
-        if (IsEnabled()) {
-            state_ |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
-    case UIEventType::MouseLeave:
-        if (state_ & UISTATE_HOT) {
-            state_ &= ~UISTATE_HOT;
-            Invalidate();
-        }
-        return;
-    default:
-        break;
-    }
-    CListElementUI::HandleEvent(event);
 }
 
 UISize CListLabelElementUI::MeasureSize(UISize)

@@ -33,11 +33,11 @@ void COptionUI::SetManager(CUIManager* manager, CControlUI* parent, bool initial
 
 bool COptionUI::Activate()
 {
-    const std::weak_ptr<bool> alive = life_;
+    const LifeToken::Watcher alive = life_.Watch();
     if (!CButtonUI::Activate())
         return false;
     // The click's listeners may have destroyed the option.
-    if (alive.expired())
+    if (alive.Expired())
         return true;
     Select(group_.empty() ? !selected_ : true);
     return true;
@@ -80,8 +80,8 @@ void COptionUI::SetGroup(std::string_view group)
         manager_->JoinOptionGroup(group_, this);
 }
 
-void COptionUI::SetSelectedImage(std::string_view image) { SetStateImage(selectedImage_, image); }
-void COptionUI::SetForeImage(std::string_view image) { SetStateImage(foreImage_, image); }
+void COptionUI::SetSelectedImage(std::string_view image) { SetControlImage(*this, selectedImage_, image); }
+void COptionUI::SetForeImage(std::string_view image) { SetControlImage(*this, foreImage_, image); }
 
 void COptionUI::SetSelectedTextColor(std::uint32_t colour)
 {

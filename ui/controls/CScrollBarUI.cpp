@@ -4,6 +4,7 @@
 
 #include "platform/window/WindowMessages.h"
 #include "ui/controls/ControlState.h"
+#include "ui/controls/HotState.h"
 #include "ui/core/AttributeValue.h"
 #include "ui/core/CContainerUI.h"
 #include "ui/core/CUIManager.h"
@@ -303,18 +304,17 @@ void CScrollBarUI::HandleEvent(UIEvent& event)
             }
         }
         return;
-    case UIEventType::MouseEnter:
-        if (IsEnabled()) {
-            barState_ |= UISTATE_HOT;
+    case UIEventType::MouseLeave:
+        // The parts stop being hot with the bar.
+        if ((button1State_ | button2State_ | thumbState_) & UISTATE_HOT) {
+            button1State_ &= ~UISTATE_HOT;
+            button2State_ &= ~UISTATE_HOT;
+            thumbState_ &= ~UISTATE_HOT;
             Invalidate();
         }
-        return;
-    case UIEventType::MouseLeave:
-        barState_ &= ~UISTATE_HOT;
-        button1State_ &= ~UISTATE_HOT;
-        button2State_ &= ~UISTATE_HOT;
-        thumbState_ &= ~UISTATE_HOT;
-        Invalidate();
+        [[fallthrough]];
+    case UIEventType::MouseEnter:
+        TrackHotState(*this, barState_, event);
         return;
     case UIEventType::Timer:
         if (event.wParam != repeatTimerId)
@@ -351,19 +351,14 @@ void CScrollBarUI::HandleEvent(UIEvent& event)
 
 void CScrollBarUI::ApplyAttribute(std::string_view name, std::string_view value)
 {
-    auto assign = [&](std::string_view prefix, PartImages& images) {
+    auto assign = [&](std::string_view prefix, StateImages& images) {
         if (!name.starts_with(prefix))
             return false;
         const std::string_view rest = name.substr(prefix.size());
-        std::string* field = rest == "normalimage"     ? &images.normal
-                             : rest == "hotimage"      ? &images.hot
-                             : rest == "pushedimage"   ? &images.pushed
-                             : rest == "disabledimage" ? &images.disabled
-                                                       : nullptr;
+        std::string* field = rest == "focusedimage" ? nullptr : images.Field(rest);
         if (!field)
             return false;
-        *field = value;
-        Invalidate();
+        SetControlImage(*this, *field, value);
         return true;
     };
     if (assign("button1", button1Images_) || assign("button2", button2Images_) || assign("thumb", thumbImages_) ||
@@ -385,23 +380,12 @@ void CScrollBarUI::ApplyAttribute(std::string_view name, std::string_view value)
         CControlUI::ApplyAttribute(name, value);
 }
 
-const std::string& CScrollBarUI::ImageFor(const PartImages& images, unsigned state)
-{
-    if ((state & UISTATE_DISABLED) && !images.disabled.empty())
-        return images.disabled;
-    if ((state & UISTATE_PUSHED) && !images.pushed.empty())
-        return images.pushed;
-    if ((state & UISTATE_HOT) && !images.hot.empty())
-        return images.hot;
-    return images.normal;
-}
-
 void CScrollBarUI::PaintStateImage(UIDC& dc)
 {
     const unsigned disabled = IsEnabled() ? 0u : UISTATE_DISABLED;
     // The background of the whole bar; the rail colour of the plain look
     // when it has none.
-    if (const std::string& bk = ImageFor(bkImages_, barState_ | disabled); !bk.empty())
+    if (const std::string& bk = bkImages_.Pick(barState_ | disabled); !bk.empty())
         CUIPainter::DrawImageDescription(dc, item_, dc.clip, bk);
     else if (bkColour_[0] == 0 && bkImage_.empty())
         CUIPainter::FillColour(dc, item_, railColour);
@@ -414,15 +398,15 @@ void CScrollBarUI::PaintStateImage(UIDC& dc)
         return;
     PaintPart(dc, thumb_, thumbImages_, thumbState_ | disabled, Part::Thumb);
     // The rail image lies over the thumb: skins draw the thumb's grip with it.
-    if (const std::string& rail = ImageFor(railImages_, thumbState_ | disabled); !rail.empty())
+    if (const std::string& rail = railImages_.Pick(thumbState_ | disabled); !rail.empty())
         CUIPainter::DrawImageDescription(dc, item_, dc.clip, rail, DestModifier(thumb_, item_));
 }
 
-void CScrollBarUI::PaintPart(UIDC& dc, const Rect& rect, const PartImages& images, unsigned state, Part part)
+void CScrollBarUI::PaintPart(UIDC& dc, const Rect& rect, const StateImages& images, unsigned state, Part part)
 {
     if (rect.isEmpty())
         return;
-    const std::string& image = ImageFor(images, state);
+    const std::string& image = images.Pick(state);
     if (image.empty())
         PaintPlainPart(dc, rect, state, part);
     else

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/controls/StateImages.h"
 #include "ui/core/CControlUI.h"
 #include "ui/core/IScrollBarUI.h"
 
@@ -67,19 +68,9 @@ public:
     const Rect& ThumbRect() const { return thumb_; }
 
 private:
-    // The images of one part in the order normal, hot, pushed, disabled.
-    struct PartImages {
-        std::string normal;
-        std::string hot;
-        std::string pushed;
-        std::string disabled;
-    };
     enum class Part { None, Button1, Button2, Thumb, RailBefore, RailAfter };
 
     static IScrollBarUI* CreateForContainer(bool horizontal);
-    // The image of the first state in the order disabled, pushed, hot
-    // that has one; else the normal image.
-    static const std::string& ImageFor(const PartImages& images, unsigned state);
     Part PartAt(platform::Point point) const;
     void LayoutParts();
     // The user moved the bar: through the owner when there is one.
@@ -88,7 +79,7 @@ private:
     void PageBack();
     void PageForward();
     void ScrollTo(int position);
-    void PaintPart(UIDC& dc, const Rect& rect, const PartImages& images, unsigned state, Part part);
+    void PaintPart(UIDC& dc, const Rect& rect, const StateImages& images, unsigned state, Part part);
     void PaintPlainPart(UIDC& dc, const Rect& rect, unsigned state, Part part);
     void PaintArrow(UIDC& dc, const Rect& rect, bool forward, std::uint32_t colour);
     // The thumb's possible travel in pixels along the bar.
@@ -120,11 +111,12 @@ private:
     int dragOffset_ = 0;
     int repeatTicks_ = 0;
 
-    PartImages button1Images_;
-    PartImages button2Images_;
-    PartImages thumbImages_;
-    PartImages railImages_;
-    PartImages bkImages_;
+    // The images of each part; no part is ever focused.
+    StateImages button1Images_;
+    StateImages button2Images_;
+    StateImages thumbImages_;
+    StateImages railImages_;
+    StateImages bkImages_;
 };
 
 } // namespace pelmo::ui

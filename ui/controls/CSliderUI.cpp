@@ -6,6 +6,7 @@
 
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
+#include "ui/controls/HotState.h"
 #include "ui/core/AttributeValue.h"
 #include "ui/core/CUIManager.h"
 
@@ -45,17 +46,9 @@ void CSliderUI::SetThumbSize(UISize size)
     Invalidate();
 }
 
-void CSliderUI::SetThumbField(std::string& field, std::string_view image)
-{
-    if (field == image)
-        return;
-    field = image;
-    Invalidate();
-}
-
-void CSliderUI::SetThumbImage(std::string_view image) { SetThumbField(thumbImage_, image); }
-void CSliderUI::SetThumbHotImage(std::string_view image) { SetThumbField(thumbHotImage_, image); }
-void CSliderUI::SetThumbPushedImage(std::string_view image) { SetThumbField(thumbPushedImage_, image); }
+void CSliderUI::SetThumbImage(std::string_view image) { SetControlImage(*this, thumbImages_.normal, image); }
+void CSliderUI::SetThumbHotImage(std::string_view image) { SetControlImage(*this, thumbImages_.hot, image); }
+void CSliderUI::SetThumbPushedImage(std::string_view image) { SetControlImage(*this, thumbImages_.pushed, image); }
 
 Rect CSliderUI::GetThumbRect()
 {
@@ -110,6 +103,8 @@ void CSliderUI::HandleEvent(UIEvent& event)
             CProgressUI::HandleEvent(event);
         return;
     }
+    if (TrackHotState(*this, state_, event))
+        return;
     switch (event.type) {
     case UIEventType::ButtonDown:
     case UIEventType::DblClick:
@@ -151,16 +146,6 @@ void CSliderUI::HandleEvent(UIEvent& event)
         }
         break;
     }
-    case UIEventType::MouseEnter:
-        if (IsEnabled()) {
-            state_ |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
-    case UIEventType::MouseLeave:
-        state_ &= ~UISTATE_HOT;
-        Invalidate();
-        return;
     default:
         break;
     }
@@ -189,13 +174,10 @@ void CSliderUI::PaintStateImage(UIDC& dc)
 {
     CProgressUI::PaintStateImage(dc);
     state_ = IsEnabled() ? state_ & ~UISTATE_DISABLED : state_ | UISTATE_DISABLED;
-    const std::string* image = &thumbImage_;
-    if ((state_ & UISTATE_CAPTURED) && !thumbPushedImage_.empty())
-        image = &thumbPushedImage_;
-    else if ((state_ & UISTATE_HOT) && !thumbHotImage_.empty())
-        image = &thumbHotImage_;
+    // The thumb looks pushed while it is dragged.
+    const unsigned thumbState = (state_ & UISTATE_CAPTURED) ? state_ | UISTATE_PUSHED : state_;
     const Rect thumb = GetThumbRect().offset(-item_.left, -item_.top);
-    DrawImage(dc, *image, destModifier(thumb));
+    DrawImage(dc, thumbImages_.Pick(thumbState), destModifier(thumb));
 }
 
 } // namespace pelmo::ui

@@ -5,6 +5,7 @@
 
 #include "ui/controls/CProgressUI.h"
 #include "ui/controls/ControlState.h"
+#include "ui/controls/StateImages.h"
 
 namespace pelmo::ui {
 
@@ -29,11 +30,11 @@ public:
     void SetChangeStep(int step) { step_ = step; }
     UISize GetThumbSize() const { return thumbSize_; }
     void SetThumbSize(UISize size);
-    const std::string& GetThumbImage() const { return thumbImage_; }
+    const std::string& GetThumbImage() const { return thumbImages_.normal; }
     void SetThumbImage(std::string_view image);
-    const std::string& GetThumbHotImage() const { return thumbHotImage_; }
+    const std::string& GetThumbHotImage() const { return thumbImages_.hot; }
     void SetThumbHotImage(std::string_view image);
-    const std::string& GetThumbPushedImage() const { return thumbPushedImage_; }
+    const std::string& GetThumbPushedImage() const { return thumbImages_.pushed; }
     void SetThumbPushedImage(std::string_view image);
 
     // The thumb's rectangle in window coordinates for the current value.
@@ -48,15 +49,13 @@ public:
     void PaintStateImage(UIDC& dc) override;
 
 private:
-    void SetThumbField(std::string& field, std::string_view image);
     void Notify();
 
     unsigned state_ = 0;
     int step_ = 1;
     UISize thumbSize_{10, 10};
-    std::string thumbImage_;
-    std::string thumbHotImage_;
-    std::string thumbPushedImage_;
+    // The thumb's normal, hot and pushed (while dragged) images.
+    StateImages thumbImages_;
 };
 
 } // namespace pelmo::ui

@@ -39,7 +39,7 @@ CUIManager::CUIManager()
 
 CUIManager::~CUIManager()
 {
-    alive_.reset();
+    alive_.Expire();
     DestroyDelayedCleanup();
     asyncNotifications_.clear();
     CControlUI* root = std::exchange(root_, nullptr);
@@ -215,20 +215,20 @@ void CUIManager::SetFocus(CControlUI* control)
         windows.setFocus(window_);
     if (control == focus_)
         return;
-    const std::weak_ptr<bool> alive = alive_;
+    const LifeToken::Watcher alive = alive_.Watch();
     if (CControlUI* old = focus_) {
         SendEvent(old, MakeEvent(UIEventType::KillFocus, control));
-        if (alive.expired())
+        if (alive.Expired())
             return;
         DispatchNotification(old, "killfocus");
-        if (alive.expired())
+        if (alive.Expired())
             return;
         focus_ = nullptr;
     }
     if (control && control->GetManager() == this && control->IsVisible() && control->IsEnabled()) {
         focus_ = control;
         SendEvent(control, MakeEvent(UIEventType::SetFocus, control));
-        if (alive.expired())
+        if (alive.Expired())
             return;
         DispatchNotification(control, "setfocus");
     }
@@ -302,6 +302,34 @@ bool removeOnce(std::vector<T*>& list, T* item)
 {
     return std::erase(list, item) > 0;
 }
+
+// Offers something to each entry of a list of listeners or filters until
+// one takes it (`offer` returns true). An entry may add or remove entries,
+// so the list is read by index afresh at each step, or destroy the manager
+// that owns the list, after which the list is never touched again. True
+// when an entry took it.
+template <class T, class Offer>
+bool offerEach(const std::vector<T*>& list, const LifeToken::Watcher& manager, Offer offer)
+{
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const bool taken = offer(list[i]);
+        if (taken || manager.Expired())
+            return taken;
+    }
+    return false;
+}
+
+// Offers a message to filters until one handles it, whose result goes to
+// `filtered`. True when one handled it.
+bool offerToFilters(const std::vector<IMessageFilterUI*>& filters, const LifeToken::Watcher& manager,
+                    unsigned message, WParam wParam, LParam lParam, LResult& filtered)
+{
+    return offerEach(filters, manager, [&](IMessageFilterUI* filter) {
+        bool handled = false;
+        filtered = filter->FilterMessage(message, wParam, lParam, handled);
+        return handled;
+    });
+}
 } // namespace
 
 bool CUIManager::AddNotificationListener(INotifyUI* listener) { return addOnce(notifiers_, listener); }
@@ -355,35 +383,31 @@ void CUIManager::DispatchNotification(UINotification& notification, bool async)
         asyncNotifications_.push_back(notification);
         return;
     }
-    const std::weak_ptr<bool> alive = alive_;
+    Deliver(notification);
+}
+
+bool CUIManager::Deliver(UINotification& notification)
+{
+    const LifeToken::Watcher alive = alive_.Watch();
     if (notification.sender) {
         notification.sender->OnNotify.Invoke(&notification);
-        if (alive.expired())
-            return;
+        if (alive.Expired())
+            return false;
     }
-    for (std::size_t i = 0; i < notifiers_.size(); ++i) {
-        notifiers_[i]->OnNotification(notification);
-        if (alive.expired())
-            return;
-    }
+    offerEach(notifiers_, alive, [&notification](INotifyUI* listener) {
+        listener->OnNotification(notification);
+        return false;
+    });
+    return !alive.Expired();
 }
 
 void CUIManager::DeliverQueuedNotifications()
 {
-    const std::weak_ptr<bool> alive = alive_;
     while (!asyncNotifications_.empty()) {
         UINotification notification = asyncNotifications_.front();
         asyncNotifications_.erase(asyncNotifications_.begin());
-        if (notification.sender) {
-            notification.sender->OnNotify.Invoke(&notification);
-            if (alive.expired())
-                return;
-        }
-        for (std::size_t i = 0; i < notifiers_.size(); ++i) {
-            notifiers_[i]->OnNotification(notification);
-            if (alive.expired())
-                return;
-        }
+        if (!Deliver(notification))
+            return;
     }
 }
 
@@ -490,7 +514,7 @@ void CUIManager::HideTooltip()
 void CUIManager::Paint()
 {
     WindowSystem& windows = Windows();
-    const std::weak_ptr<bool> alive = alive_;
+    const LifeToken::Watcher alive = alive_.Watch();
     if (updateNeeded_) {
         updateNeeded_ = false;
         const Rect client = windows.clientRect(window_);
@@ -510,14 +534,14 @@ void CUIManager::Paint()
             if (firstLayout_) {
                 firstLayout_ = false;
                 DispatchNotification(root_, "windowinit");
-                if (alive.expired())
+                if (alive.Expired())
                     return;
             }
         }
     }
     if (focusNeeded_)
         SetNextTabControl();
-    if (alive.expired())
+    if (alive.Expired())
         return;
 
     PaintStruct paint = windows.beginPaint(window_);
@@ -561,18 +585,18 @@ bool CUIManager::HandleMouseMove(LParam lParam)
     CControlUI* newHover = LookupControl(mouse_);
     if (newHover && newHover->GetManager() != this)
         return true;
-    const std::weak_ptr<bool> alive = alive_;
+    const LifeToken::Watcher alive = alive_.Watch();
     if (newHover != hover_ && hover_) {
         CControlUI* old = std::exchange(hover_, nullptr);
         SendEvent(old, MakeEvent(UIEventType::MouseLeave, old));
-        if (alive.expired())
+        if (alive.Expired())
             return true;
         HideTooltip();
     }
     if (newHover != hover_ && newHover) {
         hover_ = newHover;
         SendEvent(newHover, MakeEvent(UIEventType::MouseEnter, newHover));
-        if (alive.expired())
+        if (alive.Expired())
             return true;
     }
     if (click_)
@@ -586,19 +610,17 @@ bool CUIManager::HandleWindowMessage(unsigned message, WParam wParam, LParam lPa
 {
     if (window_ == NoWindow)
         return false;
-    const std::weak_ptr<bool> alive = alive_;
+    const LifeToken::Watcher alive = alive_.Watch();
     DeliverQueuedNotifications();
-    if (alive.expired())
+    if (alive.Expired())
         return false;
-    for (std::size_t i = 0; i < filters_.size(); ++i) {
-        bool handled = false;
-        const LResult filtered = filters_[i]->FilterMessage(message, wParam, lParam, handled);
-        if (alive.expired())
-            return true;
-        if (handled) {
-            result = filtered;
-            return true;
-        }
+    LResult filtered = 0;
+    const bool taken = offerToFilters(filters_, alive, message, wParam, lParam, filtered);
+    if (alive.Expired())
+        return true;
+    if (taken) {
+        result = filtered;
+        return true;
     }
 
     WindowSystem& windows = Windows();
@@ -613,14 +635,14 @@ bool CUIManager::HandleWindowMessage(unsigned message, WParam wParam, LParam lPa
     case WM_CLOSE: {
         if (CControlUI* hovered = hover_)
             SendEvent(hovered, MakeEvent(UIEventType::MouseLeave, hovered));
-        if (alive.expired())
+        if (alive.Expired())
             return false;
         if (CControlUI* clicked = std::exchange(click_, nullptr))
             SendEvent(clicked, MakeEvent(UIEventType::ButtonUp, clicked));
-        if (alive.expired())
+        if (alive.Expired())
             return false;
         SetFocus(nullptr);
-        if (alive.expired())
+        if (alive.Expired())
             return false;
         if (const WindowHandle owner = windows.owner(window_); owner != NoWindow)
             windows.setFocus(owner);
@@ -656,7 +678,7 @@ bool CUIManager::HandleWindowMessage(unsigned message, WParam wParam, LParam lPa
     case WM_SIZE:
         if (focus_)
             SendEvent(focus_, MakeEvent(UIEventType::WindowSize, focus_));
-        if (alive.expired())
+        if (alive.Expired())
             return false;
         if (root_)
             root_->RequestLayout();
@@ -675,7 +697,7 @@ bool CUIManager::HandleWindowMessage(unsigned message, WParam wParam, LParam lPa
             break;
         if (hover_)
             SendEvent(hover_, MakeEvent(UIEventType::MouseHover, hover_, wParam, lParam));
-        if (alive.expired())
+        if (alive.Expired())
             return true;
         if (const std::string tip = control->GetToolTip(); !tip.empty()) {
             tooltip_.Show(windows, window_, control->GetPos(), tip);
@@ -705,7 +727,7 @@ bool CUIManager::HandleWindowMessage(unsigned message, WParam wParam, LParam lPa
         click_ = control;
         if (message != WM_LBUTTONDBLCLK)
             control->SetFocus();
-        if (alive.expired())
+        if (alive.Expired())
             return true;
         SetCapture();
         const UIEventType type = message == WM_LBUTTONDOWN   ? UIEventType::ButtonDown
@@ -743,7 +765,7 @@ bool CUIManager::HandleWindowMessage(unsigned message, WParam wParam, LParam lPa
             break;
         const int delta = static_cast<std::int16_t>(highWord(wParam));
         SendEvent(control, MakeEvent(UIEventType::ScrollWheel, control, makeWParam(delta < 0 ? 1 : 0, 0), lParam));
-        if (alive.expired())
+        if (alive.Expired())
             return true;
         windows.sendMessage(window_, WM_MOUSEMOVE, 0, makeLParam(mouse_.x, mouse_.y));
         handled = true;
@@ -805,24 +827,21 @@ bool CUIManager::HandleWindowMessage(unsigned message, WParam wParam, LParam lPa
     default:
         break;
     }
-    if (!alive.expired())
+    if (!alive.Expired())
         DeliverQueuedNotifications();
     return handled;
 }
 
 bool CUIManager::PreMessageHandling(const WindowMessage& message, LResult& result)
 {
-    const std::weak_ptr<bool> alive = alive_;
-    for (std::size_t i = 0; i < preFilters_.size(); ++i) {
-        bool handled = false;
-        const LResult filtered = preFilters_[i]->FilterMessage(message.message, message.wParam, message.lParam,
-                                                               handled);
-        if (alive.expired())
-            return handled;
-        if (handled) {
-            result = filtered;
-            return true;
-        }
+    const LifeToken::Watcher alive = alive_.Watch();
+    LResult filtered = 0;
+    const bool taken = offerToFilters(preFilters_, alive, message.message, message.wParam, message.lParam, filtered);
+    if (alive.Expired())
+        return taken;
+    if (taken) {
+        result = filtered;
+        return true;
     }
     switch (message.message) {
     case WM_KEYDOWN:
@@ -846,7 +865,7 @@ bool CUIManager::PreMessageHandling(const WindowMessage& message, LResult& resul
         if (matches.empty())
             break;
         matches.front()->SetFocus();
-        if (!alive.expired())
+        if (!alive.Expired())
             matches.front()->Activate();
         return true;
     }

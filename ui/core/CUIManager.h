@@ -15,6 +15,7 @@
 #include "ui/core/CControlUI.h"
 #include "ui/core/IMessageFilterUI.h"
 #include "ui/core/INotifyUI.h"
+#include "ui/core/LifeToken.h"
 #include "ui/core/UINotification.h"
 #include "ui/core/UITimerTable.h"
 #include "ui/core/UITooltip.h"
@@ -192,6 +193,9 @@ private:
                       platform::LParam lParam = 0) const;
     std::uint16_t KeyState() const;
     void SendEvent(CControlUI* control, UIEvent event);
+    // Offers a notification to its sender's delegates and then to the
+    // listeners; false when a handler destroyed the manager.
+    bool Deliver(UINotification& notification);
     void DeliverQueuedNotifications();
     void Paint();
     void DestroyDelayedCleanup();
@@ -241,7 +245,7 @@ private:
     CUIManager* parentManager_ = nullptr;
     // Lets a handler that runs inside this manager's loops find out whether
     // the manager survived it.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifeToken alive_;
 };
 
 } // namespace pelmo::ui

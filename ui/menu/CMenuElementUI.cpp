@@ -3,7 +3,7 @@
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
 #include "ui/controls/CLabelUI.h"
-#include "ui/controls/ControlState.h"
+#include "ui/controls/HotState.h"
 #include "ui/controls/IListOwnerUI.h"
 #include "ui/menu/CMenuUI.h"
 #include "ui/painter/CUIPainter.h"
@@ -53,10 +53,10 @@ void CMenuElementUI::HandleEvent(UIEvent& event)
     case UIEventType::MouseEnter: {
         if (!IsEnabled())
             return;
-        const std::weak_ptr<bool> alive = life_;
+        const LifeToken::Watcher alive = life_.Watch();
         if (owner_ && owner_->GetCurSel() != index_)
             owner_->SelectItemAt(index_);
-        if (alive.expired())
+        if (alive.Expired())
             return;
         if (menu_)
             menu_->HideSubMenus();
@@ -64,15 +64,13 @@ void CMenuElementUI::HandleEvent(UIEvent& event)
             ShowSubMenu();
         if (label_)
             label_->SetTextColor(hotLabelColour);
-        state_ |= UISTATE_HOT;
-        Invalidate();
+        TrackHotState(*this, state_, event);
         return;
     }
     case UIEventType::MouseLeave:
         if (label_)
             label_->SetTextColor(labelColour);
-        state_ &= ~UISTATE_HOT;
-        Invalidate();
+        TrackHotState(*this, state_, event);
         return;
     case UIEventType::ButtonDown:
         // A command goes to the menu owner window, and the menus close. The
