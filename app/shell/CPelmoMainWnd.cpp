@@ -18,6 +18,7 @@
 #include "app/texts/TextTable.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
 #include "ui/builder/CLayoutBuilder.h"
@@ -563,7 +564,7 @@ void CPelmoMainWnd::refreshProfileView(int profile)
         for (const n::ControlName& option : {n::kInUseOptions[i], n::kPerfInUseOptions[i]})
             if (auto* control = Find<ui::COptionUI>(option.name))
                 control->Select(context_.store.profiles[i].enabled != 0, false);
-    const std::string fileName = fieldText(record.fileName);
+    const std::string fileName(fieldText(record.fileName));
     for (const n::ControlName& label : {n::kProfileNameLabel, n::kPerfProfileNameLabel})
         if (auto* control = Find<ui::CLabelUI>(label.name))
             control->SetText(fileName);
