@@ -1,0 +1,81 @@
+#pragma once
+
+// The desktop program in-process for tests: its application on a headless
+// display with the real clock, the device library's entry points bound
+// in-process to an emulated mouse, a data folder of its own, and the
+// messages the program showed.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/pages/ControlNames.h"
+#include "app/shell/CPelmoMainWnd.h"
+#include "app/shell/CPelmoMiceApp.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/window/HeadlessDisplay.h"
+#include "platform/window/WindowSystem.h"
+#include "tests/link/LinkTestSupport.h"
+#include "tests/platform/TemporaryFolder.h"
+
+namespace pelmo::test {
+
+class ProgramTest : public EmulatedMouseTest {
+public:
+    // The program goes before the emulated mouse it may still be talking to.
+    void TearDown() override
+    {
+        program.reset();
+        EmulatedMouseTest::TearDown();
+    }
+
+    // Starts the program; false when it did not get as far as its window.
+    bool start()
+    {
+        auto backend = std::make_unique<platform::HeadlessDisplay>();
+        display = backend.get();
+        display->useRealClock();
+        auto windows = std::make_unique<platform::WindowSystem>(std::move(backend));
+        app::CommandLine options;
+        options.home = home.path();
+        program = std::make_unique<app::CPelmoMiceApp>(options);
+        const app::DeviceLibrary::Resolver entries = resolverOf(inProcessEntryPoints());
+        return program->InitInstance(std::move(windows), messages, &entries);
+    }
+    // Runs the program until it has finished talking to the mouse.
+    bool settle(std::uint64_t timeoutMs = 20000)
+    {
+        return windows().loop().runUntil([this] { return window().initialised() && !window().busy(); }, timeoutMs);
+    }
+
+    platform::WindowSystem& windows() { return program->Windows(); }
+    app::CPelmoMainWnd& window() { return program->MainWindow(); }
+    ui::CControlUI* control(std::string_view name) { return window().Manager().LookupControl(name); }
+    // Clicks the middle of a control, as a user would.
+    void click(std::string_view name)
+    {
+        ui::CControlUI* target = control(name);
+        ASSERT_TRUE(target) << name;
+        const platform::Rect at = target->GetPos();
+        const platform::Point screen = windows().clientToScreen(
+            window().GetHWND(), platform::Point{(at.left + at.right) / 2, (at.top + at.bottom) / 2});
+        display->click(screen.x, screen.y);
+    }
+    // The shown windows of a class.
+    int shown(std::string_view className)
+    {
+        int count = 0;
+        for (platform::WindowHandle each : windows().topLevelWindows())
+            if (windows().className(each) == className && windows().isVisible(each))
+                ++count;
+        return count;
+    }
+
+    TemporaryFolder home;
+    platform::RecordingMessageBox messages;
+    platform::HeadlessDisplay* display = nullptr;
+    std::unique_ptr<app::CPelmoMiceApp> program;
+};
+
+} // namespace pelmo::test
