@@ -61,6 +61,14 @@ bool waitControlReady()
     return lastReadSucceeded && status == kStatusOk;
 }
 
+// Arguments are ints at the boundary but single bytes on the wire. One that
+// does not fit is refused: cutting it to its low byte would carry out some
+// other request (260 would select profile 4).
+bool fitsByte(int argument)
+{
+    return argument >= 0 && argument <= 0xFF;
+}
+
 bool sendControl(std::uint8_t subCommand, std::uint8_t argument4 = 0)
 {
     ControlReport request{};
@@ -111,9 +119,12 @@ PELMO_API ApiResult Get_current_profile_id(std::uint8_t* profile)
     return result;
 }
 
-// The profile number goes out unchecked: range checking is the caller's.
+// Any byte goes out as it is: whether the mouse has such a profile is the
+// caller's business.
 PELMO_API ApiResult Set_current_profile_id(int profile)
 {
+    if (!fitsByte(profile))
+        return ApiResult::Rejected;
     return exchangeCommand(Command::SetCurrentProfile, static_cast<std::uint8_t>(profile), 300);
 }
 
@@ -129,9 +140,9 @@ PELMO_API ApiResult Set_LED_black_out_off(void)
 
 PELMO_API ApiResult Set_driver_control(int mode)
 {
-    const auto modeByte = static_cast<std::uint8_t>(mode);
-    if (modeByte != 0 && modeByte != 2)
+    if (mode != 0 && mode != 2)
         return ApiResult::Rejected;
+    const auto modeByte = static_cast<std::uint8_t>(mode);
     if (!sendControl(kControlPrepare) || !waitControlReady())
         return ApiResult::TransferFailed;
     if (!sendControl(modeByte) || !waitControlReady())
@@ -142,6 +153,8 @@ PELMO_API ApiResult Set_driver_control(int mode)
 // The flash block reply carries no status byte; whatever arrives is the block.
 PELMO_API ApiResult Read_flash_block(int block, std::uint8_t* destination)
 {
+    if (!fitsByte(block))
+        return ApiResult::Rejected;
     if (!sendControl(kControlReadFlashBlock, static_cast<std::uint8_t>(block)))
         return ApiResult::TransferFailed;
     hidContext().sleepMs(1000);

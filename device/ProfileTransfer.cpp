@@ -68,10 +68,11 @@ using namespace pelmo::device;
 extern "C" {
 
 // The record is decoded only after both halves arrived, so a failure leaves
-// it untouched.
+// it untouched. A profile number the mouse cannot have is refused before any
+// transfer; cut to a byte it would read another profile.
 PELMO_API ApiResult Read_profile(int profile, DeviceProfile* record)
 {
-    if (record == nullptr)
+    if (record == nullptr || profile < 0 || profile >= kProfileCount)
         return ApiResult::Rejected;
     const auto profileByte = static_cast<std::uint8_t>(profile);
     std::array<std::uint8_t, kProfileImageSize> image{};

@@ -17,6 +17,8 @@ inline constexpr std::size_t kControlReportSize = 8;
 inline constexpr std::uint8_t kFlashBlockReportId = 0x05;
 inline constexpr std::size_t kFlashBlockReportSize = 1025;
 
+// The mouse keeps this many on-board profiles, numbered from 0 on the wire.
+inline constexpr int kProfileCount = 5;
 inline constexpr std::size_t kProfileImageSize = 2048;
 inline constexpr std::size_t kImageHalfSize = 1024;
 inline constexpr std::size_t kFlashBlockSize = 1024;

@@ -128,9 +128,11 @@ PELMO_API int SetFeature(unsigned char* report, unsigned int length);
 PELMO_API int GetFeature(unsigned char* report, unsigned int length);
 
 /* Why the last Open_ZR_device found no usable mouse, as one line (for
- * example a node that exists but may not be opened, with the fix). Copies at
- * most size - 1 bytes and a terminating zero; returns the full length, 0 when
- * there is nothing to say. */
+ * example a node that exists but may not be opened, with the fix), or why a
+ * transfer since then failed when the cause is known. Otherwise it names a
+ * problem the library works around, such as a PELMO_TRACE file that cannot be
+ * written. Copies at most size - 1 bytes and a terminating zero; returns the
+ * full length, 0 when there is nothing to say. */
 PELMO_API int Get_last_diagnostic(char* buffer, int size);
 
 /* Commands. */

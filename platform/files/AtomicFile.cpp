@@ -89,9 +89,27 @@ bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> 
 
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t limit)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Looked at before opening, since opening a device can itself act; and
+    // again on the open descriptor (opened without blocking, so a FIFO that
+    // slipped in meanwhile does not wait for a writer).
+    const auto refuse = [](const struct stat& info) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return std::nullopt;
+    };
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return refuse(info);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return refuse(info);
+    }
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[65536];
     for (;;) {
@@ -111,6 +129,19 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, 
     }
     ::close(fd);
     return bytes;
+}
+
+std::optional<std::string> notARegularFile(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return std::nullopt;
+    const char* kind = S_ISDIR(info.st_mode)    ? "a folder"
+                       : S_ISFIFO(info.st_mode) ? "a FIFO"
+                       : S_ISSOCK(info.st_mode) ? "a socket"
+                       : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
+                                                                        : "a special file";
+    return path + " is " + kind + ", not a regular file";
 }
 
 } // namespace pelmo::platform

@@ -20,8 +20,16 @@ bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> 
                          std::string* error = nullptr, Durability durability = Durability::Synced);
 
 // The whole file, or nothing when it cannot be opened or read. Reads at most
-// `limit` bytes, so a huge or endless file cannot exhaust memory.
+// `limit` bytes, so a huge or endless file cannot exhaust memory. Only regular
+// files are read: a FIFO, a device or a folder gives nothing, without waiting
+// for a writer.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path,
                                                         std::size_t limit = 64u << 20);
+
+// Why `path` cannot serve as a file to read: it names a folder, a FIFO, a
+// device or a socket, whose reading could block forever or never end.
+// Nothing when it is a regular file or cannot be looked at (opening it then
+// says why).
+std::optional<std::string> notARegularFile(const std::string& path);
 
 } // namespace pelmo::platform

@@ -20,8 +20,7 @@ constexpr HidUsage kConfigurationCollection{0xFF01, 0x0002};
 
 // Holds an exclusive lock on STATE_FILE.lock for as long as it lives, so two
 // processes never interleave transfers on one emulated mouse. A lock that
-// cannot be taken leaves `error` saying why; the mouse must then not be used,
-// or another process's changes could be lost.
+// cannot be taken is a problem, never a reason to go on unlocked.
 class StateLock {
 public:
     explicit StateLock(const std::string& stateFile)
@@ -29,14 +28,20 @@ public:
         const std::string lockPath = stateFile + ".lock";
         fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd_ < 0) {
-            error_ = "the emulated mouse cannot lock its state: cannot open " + lockPath + ": " + std::strerror(errno);
+            errorNumber_ = errno;
+            problem_ = "cannot lock the emulated mouse's state file: cannot open " + lockPath + ": "
+                + std::strerror(errorNumber_);
             return;
         }
-        int result;
-        while ((result = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        int locked;
+        while ((locked = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
         }
-        if (result != 0)
-            error_ = "the emulated mouse cannot lock its state: " + lockPath + ": " + std::strerror(errno);
+        if (locked != 0) {
+            errorNumber_ = errno;
+            problem_ = "cannot lock the emulated mouse's state file " + lockPath + ": " + std::strerror(errorNumber_);
+            ::close(fd_);
+            fd_ = -1;
+        }
     }
     ~StateLock()
     {
@@ -46,12 +51,13 @@ public:
     StateLock(const StateLock&) = delete;
     StateLock& operator=(const StateLock&) = delete;
 
-    // Empty when the lock is held.
-    const std::string& error() const { return error_; }
+    const std::string& problem() const { return problem_; }
+    int errorNumber() const { return errorNumber_; }
 
 private:
     int fd_ = -1;
-    std::string error_;
+    int errorNumber_ = 0;
+    std::string problem_;
 };
 
 } // namespace
@@ -66,22 +72,21 @@ public:
 
     bool setFeature(const std::uint8_t* report, std::size_t length) override
     {
-        const bool ok = backend_.mouse_->setFeature(report, length);
+        bool ok = backend_.mouse_->setFeature(report, length);
         return persist() && ok;
     }
 
     bool getFeature(std::uint8_t* report, std::size_t length) override
     {
-        const bool ok = backend_.mouse_->getFeature(report, length);
+        bool ok = backend_.mouse_->getFeature(report, length);
         return persist() && ok;
     }
 
     std::string failureReason() const override { return failure_; }
 
-private:
-    // Fault counters move on every transfer, so the state is written back
-    // whenever anything of it changed. A state that cannot be saved fails the
-    // transfer: the mouse would forget it when the process ends.
+    // Writes the state back whenever anything of it changed (fault counters
+    // move on every transfer). A mouse whose state cannot be kept fails the
+    // transfer: going on in memory would forget what the caller wrote.
     bool persist()
     {
         failure_.clear();
@@ -100,6 +105,7 @@ private:
         return true;
     }
 
+private:
     EmulatedHidBackend& backend_;
     std::unique_ptr<StateLock> lock_;
     std::vector<std::uint8_t> lastSaved_;
@@ -124,30 +130,30 @@ std::string EmulatedHidBackend::reload()
 {
     if (!stateFile_)
         return {};
-    std::string error;
-    auto state = loadState(*stateFile_, &error);
+    std::string problem;
     // Without a state file yet the mouse in memory stands: a factory mouse,
     // or one a test has set up.
-    if (state)
+    if (auto state = loadState(*stateFile_, &problem))
         mouse_ = std::make_unique<emulator::EmulatedMouse>(*state);
-    return error;
+    return problem;
 }
 
 std::vector<HidInterfaceInfo> EmulatedHidBackend::enumerate()
 {
-    // A state that cannot be locked or loaded still lists the mouse, so that
-    // opening it says what is wrong instead of the mouse seeming absent.
-    bool usable = true;
-    if (stateFile_) {
-        StateLock lock(*stateFile_);
-        usable = lock.error().empty() && reload().empty();
-    }
-    if (usable && !mouse_->plugged())
-        return {};
-    return {
+    std::vector<HidInterfaceInfo> interfaces = {
         HidInterfaceInfo{kPointerPath, kVendorId, kProductId, {kPointerCollection}},
         HidInterfaceInfo{kConfigurationPath, kVendorId, kProductId, {kConfigurationCollection}},
     };
+    // A state file that cannot be locked or read still lists the mouse, so
+    // that opening it reports the problem instead of a missing mouse.
+    if (stateFile_) {
+        StateLock lock(*stateFile_);
+        if (!lock.problem().empty() || !reload().empty())
+            return interfaces;
+    }
+    if (!mouse_->plugged())
+        return {};
+    return interfaces;
 }
 
 std::unique_ptr<HidHandle> EmulatedHidBackend::open(const std::string& path, HidOpenError& error)
@@ -159,9 +165,12 @@ std::unique_ptr<HidHandle> EmulatedHidBackend::open(const std::string& path, Hid
     std::unique_ptr<StateLock> lock;
     if (stateFile_) {
         lock = std::make_unique<StateLock>(*stateFile_);
-        std::string problem = lock->error().empty() ? reload() : lock->error();
-        if (!problem.empty()) {
-            error = {EIO, "cannot open " + path + ": " + problem};
+        if (!lock->problem().empty()) {
+            error = {lock->errorNumber(), lock->problem()};
+            return nullptr;
+        }
+        if (std::string problem = reload(); !problem.empty()) {
+            error = {0, problem};
             return nullptr;
         }
     }
@@ -169,20 +178,37 @@ std::unique_ptr<HidHandle> EmulatedHidBackend::open(const std::string& path, Hid
         error = {ENODEV, "cannot open " + path + ": the emulated mouse is unplugged"};
         return nullptr;
     }
-    return std::make_unique<Handle>(*this, std::move(lock));
+    // Saving at once creates a missing state file and shows that the state
+    // can be kept at all, before any transfer depends on it.
+    auto handle = std::make_unique<Handle>(*this, std::move(lock));
+    if (!handle->persist()) {
+        error = {0, handle->failureReason()};
+        return nullptr;
+    }
+    return handle;
 }
 
-std::optional<emulator::MouseState> EmulatedHidBackend::loadState(const std::string& stateFile, std::string* error)
+std::optional<emulator::MouseState> EmulatedHidBackend::loadState(const std::string& stateFile, std::string* problem)
 {
+    if (problem)
+        problem->clear();
+    const auto unreadable = [&](const std::string& why) {
+        if (problem)
+            *problem = "cannot read the emulated mouse's state file: " + why;
+        return std::nullopt;
+    };
+    if (auto why = notARegularFile(stateFile))
+        return unreadable(*why);
     auto bytes = readWholeFile(stateFile, 1u << 20);
     if (!bytes) {
-        if (errno != ENOENT && error)
-            *error = "the emulated mouse cannot read its state " + stateFile + ": " + std::strerror(errno);
-        return std::nullopt;
+        if (errno == ENOENT)
+            return std::nullopt;
+        return unreadable(stateFile + ": " + std::strerror(errno));
     }
     auto state = emulator::EmulatedMouse::deserialize(*bytes);
-    if (!state && error)
-        *error = stateFile + " is not an emulated mouse's state file; move it away for a factory mouse";
+    if (!state && problem)
+        *problem = "the emulated mouse's state file " + stateFile
+            + " is not a state file of this version; remove it to start with a factory mouse";
     return state;
 }
 

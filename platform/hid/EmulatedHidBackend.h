@@ -15,11 +15,11 @@ namespace pelmo::platform {
 //
 // With a state file the mouse outlives the process: opening an interface
 // takes an exclusive lock on STATE_FILE.lock, loads the state (a factory
-// mouse when the file is missing) and every transfer that changes the state
-// writes it back atomically; closing releases the lock. A lock that cannot be
-// taken, a state file that cannot be read or is not one, and a state that
-// cannot be saved are errors with their reason: the open, or the transfer,
-// fails rather than the mouse carrying on with a state it would forget.
+// mouse when the file is missing, saved at once) and every transfer that
+// changes the state writes it back atomically; closing releases the lock.
+// A lock that cannot be taken, a state file that cannot be read, is not a
+// state file, or cannot be written makes the open fail with the reason; a
+// state that cannot be written later fails the transfer.
 class EmulatedHidBackend final : public HidBackend {
 public:
     static constexpr const char* kPointerPath = "emulated/pointer";
@@ -37,14 +37,17 @@ public:
     emulator::EmulatedMouse& mouse() { return *mouse_; }
 
     // Reads and writes a state file outside any open bracket, for tools and
-    // tests that set a shared mouse up. Loading gives none without an error
-    // when the file does not exist.
-    static std::optional<emulator::MouseState> loadState(const std::string& stateFile, std::string* error = nullptr);
+    // tests that set a shared mouse up. Loading gives nothing for a missing
+    // file, and also for one that cannot be read or is not a state file,
+    // which `problem` (when given) then describes.
+    static std::optional<emulator::MouseState> loadState(const std::string& stateFile,
+                                                          std::string* problem = nullptr);
     static bool saveState(const std::string& stateFile, const emulator::MouseState& state, std::string* error = nullptr);
 
 private:
     class Handle;
-    // Takes the state file's mouse; the reason when it cannot.
+    // Loads the state file into the mouse; the problem when it cannot be
+    // read or is not a state file, empty when it was loaded or is missing.
     std::string reload();
 
     std::unique_ptr<emulator::EmulatedMouse> mouse_;

@@ -32,8 +32,19 @@ std::unique_ptr<HidContext> HidContext::fromEnvironment()
         backend = std::make_unique<HidrawBackend>();
     }
 
-    return std::make_unique<HidContext>(std::move(backend), std::make_unique<RealClock>(),
-                                        HidTrace::fromEnvironment());
+    // A trace that cannot be written stays off, and its reason stays the
+    // diagnostic for as long as the context lives.
+    std::unique_ptr<HidTrace> trace = HidTrace::fromEnvironment();
+    std::string traceProblem;
+    if (trace && !trace->problem().empty()) {
+        traceProblem = trace->problem();
+        trace.reset();
+    }
+
+    auto context = std::make_unique<HidContext>(std::move(backend), std::make_unique<RealClock>(), std::move(trace));
+    if (!traceProblem.empty())
+        context->setStandingDiagnostic(traceProblem);
+    return context;
 }
 
 std::vector<HidInterfaceInfo> HidContext::enumerate()
@@ -94,6 +105,12 @@ void HidContext::sleepMs(std::uint32_t milliseconds)
     if (trace_)
         trace_->pause(milliseconds);
     clock_->sleepMs(milliseconds);
+}
+
+void HidContext::setStandingDiagnostic(std::string line)
+{
+    standingDiagnostic_ = line;
+    diagnose(std::move(line));
 }
 
 void HidContext::diagnose(std::string line)

@@ -40,7 +40,11 @@ public:
     // Records a line for callers such as pelmoctl and prints it when PELMO_DEBUG is set.
     void diagnose(std::string line);
     const std::string& lastDiagnostic() const { return lastDiagnostic_; }
-    void clearDiagnostic() { lastDiagnostic_.clear(); }
+    // Clearing leaves the standing diagnostic, if there is one.
+    void clearDiagnostic() { lastDiagnostic_ = standingDiagnostic_; }
+    // A problem that lasts as long as the context (a trace file that cannot
+    // be written): it is the diagnostic whenever nothing more pressing is.
+    void setStandingDiagnostic(std::string line);
 
 private:
     void trace(std::string_view line);
@@ -49,6 +53,7 @@ private:
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<HidTrace> trace_;
     std::string lastDiagnostic_;
+    std::string standingDiagnostic_;
 };
 
 } // namespace pelmo::platform

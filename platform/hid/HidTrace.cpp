@@ -2,18 +2,45 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/debug/DebugOutput.h"
 
 namespace pelmo::platform {
 
+namespace {
+
+constexpr int kOpenFlags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+
+std::string openProblem(const std::string& path, int errorNumber)
+{
+    return "cannot write the protocol trace to " + path + ": " + std::strerror(errorNumber);
+}
+
+} // namespace
+
 HidTrace::HidTrace(const std::string& path)
 {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd_ < 0)
-        debugOutput("cannot open the trace file " + path + "; tracing is off");
+    fd_ = ::open(path.c_str(), kOpenFlags, 0644);
+    if (fd_ < 0) {
+        problem_ = openProblem(path, errno) + "; tracing is off";
+        debugOutput(problem_);
+    }
+}
+
+std::optional<std::string> HidTrace::problemWith(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    const int fd = ::open(path.c_str(), kOpenFlags | O_NONBLOCK, 0644);
+    if (fd < 0)
+        return openProblem(path, errno);
+    ::close(fd);
+    return std::nullopt;
 }
 
 std::unique_ptr<HidTrace> HidTrace::fromEnvironment()

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,7 @@ namespace pelmo::platform {
 class HidTrace {
 public:
     // Opens `path` for appending; a trace that cannot be opened stays silent
-    // and says so once through the debug output.
+    // and says why in problem().
     explicit HidTrace(const std::string& path);
     // The trace PELMO_TRACE names; null when it names none.
     static std::unique_ptr<HidTrace> fromEnvironment();
@@ -32,8 +33,20 @@ public:
 
     static std::string hex(const std::uint8_t* bytes, std::size_t length);
 
+    // Why the trace cannot be written (a missing folder, a folder, no
+    // permission); empty while it can.
+    const std::string& problem() const { return problem_; }
+
+    // The same question asked before any trace is started, for callers that
+    // refuse a bad trace file up front. A regular or missing file is opened
+    // for appending to find out (which creates it); other existing files, such
+    // as a terminal or a pipe, are taken as they are, since opening them can
+    // wait or act.
+    static std::optional<std::string> problemWith(const std::string& path);
+
 private:
     int fd_ = -1;
+    std::string problem_;
 };
 
 } // namespace pelmo::platform

@@ -1,6 +1,9 @@
 #include "platform/session/SessionPointerSettings.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
 #include <cstdlib>
 #include <string_view>
 #include <sys/stat.h>
@@ -49,21 +52,48 @@ SessionPointerSettings::SessionPointerSettings(std::string storeFile, std::optio
 std::unique_ptr<SessionPointerSettings> SessionPointerSettings::forThisSession()
 {
     std::string folder;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
         folder = std::string(runtime) + "/pelmo";
-    else
-        folder = "/tmp/pelmo-" + std::to_string(::getuid());
-    ::mkdir(folder.c_str(), 0700);
+    } else {
+        std::error_code failure;
+        std::string temporary = std::filesystem::temp_directory_path(failure).string();
+        if (failure || temporary.empty())
+            temporary = "/tmp";
+        if (temporary.back() != '/')
+            temporary.push_back('/');
+        folder = temporary + "pelmo-" + std::to_string(::getuid());
+    }
 
     std::optional<std::string> display;
     if (const char* name = std::getenv("DISPLAY"); name && *name)
         display = name;
-    return std::make_unique<SessionPointerSettings>(folder + "/pointer-settings", display);
+    auto settings = std::make_unique<SessionPointerSettings>(folder + "/pointer-settings", display);
+    settings->refusal_ = preparePrivateFolder(folder, ::getuid());
+    return settings;
+}
+
+std::string SessionPointerSettings::preparePrivateFolder(const std::string& folder, uid_t owner)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return "cannot create " + folder + ": " + std::strerror(errno);
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0)
+        return "cannot look at " + folder + ": " + std::strerror(errno);
+    if (!S_ISDIR(info.st_mode))
+        return folder + " is not a folder; remove it so that the pointer settings can be kept there";
+    if (info.st_uid != owner)
+        return folder + " belongs to user " + std::to_string(info.st_uid)
+            + ", not to this user; the pointer settings are not kept there. Remove it, or set XDG_RUNTIME_DIR";
+    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return "cannot close " + folder + " to other users: " + std::strerror(errno);
+    return {};
 }
 
 PointerValues SessionPointerSettings::read()
 {
     PointerValues values;
+    if (!refusal_.empty())
+        return values;
     if (auto bytes = readWholeFile(storeFile_, 4096)) {
         std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
         while (!text.empty()) {
@@ -80,6 +110,11 @@ bool SessionPointerSettings::write(const PointerValues& values, std::string* err
     const std::string text = std::string(kDoubleClick) + "=" + std::to_string(values.doubleClickTimeMs) + "\n"
         + std::string(kWheelLines) + "=" + std::to_string(values.wheelScrollLines) + "\n"
         + std::string(kPointerSpeed) + "=" + std::to_string(values.pointerSpeed) + "\n";
+    if (!refusal_.empty()) {
+        if (error)
+            *error = refusal_;
+        return false;
+    }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     if (!writeFileAtomically(storeFile_, {bytes, text.size()}, error))
         return false;

@@ -121,12 +121,41 @@ TEST_F(DeviceCommands, FailuresLeaveTheOutputsUntouched)
     }
 }
 
-TEST_F(DeviceCommands, ProfileNumbersGoOutUncheckedAndTheMouseJudgesThem)
+TEST_F(DeviceCommands, ProfileNumbersThatFitAByteGoOutUncheckedAndTheMouseJudgesThem)
 {
     EXPECT_EQ(Set_current_profile_id(7), ApiResult::DeviceError);
     EXPECT_EQ(transfers().front().bytes, commandRequest(0x04, 7));
-    EXPECT_EQ(Set_current_profile_id(0x104), ApiResult::Ok); // only the low byte travels
+    EXPECT_EQ(Set_current_profile_id(4), ApiResult::Ok);
     EXPECT_EQ(mouseState().currentProfile, 4);
+}
+
+TEST_F(DeviceCommands, ArgumentsOutOfRangeAreRejectedInsteadOfCutToTheirLowByte)
+{
+    static DeviceProfile record;
+    static std::uint8_t block[1024];
+    const struct {
+        const char* call;
+        ApiResult (*run)();
+    } cases[] = {
+        {"Set_current_profile_id(256)", [] { return Set_current_profile_id(256); }},
+        {"Set_current_profile_id(260)", [] { return Set_current_profile_id(260); }},
+        {"Set_current_profile_id(-1)", [] { return Set_current_profile_id(-1); }},
+        {"Set_driver_control(258)", [] { return Set_driver_control(258); }},
+        {"Set_driver_control(-254)", [] { return Set_driver_control(-254); }},
+        {"Read_flash_block(259)", [] { return Read_flash_block(259, block); }},
+        {"Read_flash_block(-1)", [] { return Read_flash_block(-1, block); }},
+        {"Read_profile(256)", [] { return Read_profile(256, &record); }},
+        {"Read_profile(5)", [] { return Read_profile(5, &record); }},
+        {"Read_profile(-1)", [] { return Read_profile(-1, &record); }},
+    };
+    mouseState().currentProfile = 1;
+    for (const auto& rejected : cases) {
+        SCOPED_TRACE(rejected.call);
+        resetTrace();
+        EXPECT_EQ(rejected.run(), ApiResult::Rejected);
+        EXPECT_TRUE(transfers().empty());
+    }
+    EXPECT_EQ(mouseState().currentProfile, 1);
 }
 
 TEST_F(DeviceCommands, CommandsWithoutAnOpenInterfaceFailAtTheFirstTransfer)
@@ -159,7 +188,7 @@ TEST_F(DeviceCommands, DriverControlAcceptsOnlyModesZeroAndTwo)
     EXPECT_EQ(Set_driver_control(0x101), ApiResult::Rejected);
     EXPECT_TRUE(transfers().empty());
 
-    for (int mode : {0, 2, 0x302}) {
+    for (int mode : {0, 2}) {
         SCOPED_TRACE(mode);
         resetTrace();
         EXPECT_EQ(Set_driver_control(mode), ApiResult::Ok);
@@ -206,7 +235,7 @@ TEST_F(DeviceCommands, DriverControlWaitsWhileTheMouseIsBusyButNotForever)
 TEST_F(DeviceCommands, FlashBlocksArriveAfterASecond)
 {
     std::uint8_t block[1024];
-    ASSERT_EQ(Read_flash_block(0x103, block), ApiResult::Ok);
+    ASSERT_EQ(Read_flash_block(3, block), ApiResult::Ok);
     auto records = transfers();
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].bytes, controlReport(0xF1, 0x03));

@@ -115,7 +115,30 @@ TEST(AtomicFile, ReadingStopsAtTheLimitAndReportsAMissingFile)
     ASSERT_TRUE(writeFileAtomically(folder.file("big"), big));
     EXPECT_EQ(readWholeFile(folder.file("big"))->size(), big.size());
     EXPECT_EQ(readWholeFile(folder.file("big"), 1000)->size(), 1000u);
-    EXPECT_EQ(readWholeFile("/dev/zero", 70000)->size(), 70000u);
+}
+
+TEST(AtomicFile, OnlyRegularFilesAreReadAndAFifoIsRefusedWithoutWaitingForAWriter)
+{
+    test::TemporaryFolder folder;
+    const std::string fifo = folder.file("fifo"), subfolder = folder.file("folder");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(subfolder);
+    const struct {
+        std::string path;
+        const char* kind;
+    } refused[] = {{fifo, "is a FIFO"}, {subfolder, "is a folder"}, {"/dev/zero", "is a device"}};
+    for (const auto& input : refused) {
+        EXPECT_FALSE(readWholeFile(input.path)) << input.path;
+        const auto why = notARegularFile(input.path);
+        ASSERT_TRUE(why) << input.path;
+        EXPECT_EQ(*why, input.path + " " + input.kind + ", not a regular file");
+    }
+
+    ASSERT_TRUE(writeFileAtomically(folder.file("plain"), bytes({1})));
+    std::filesystem::create_symlink(folder.file("plain"), folder.file("link"));
+    EXPECT_EQ(readWholeFile(folder.file("link")), bytes({1}));
+    EXPECT_FALSE(notARegularFile(folder.file("link")));
+    EXPECT_FALSE(notARegularFile(folder.file("absent")));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "TemporaryFolder.h"
 
@@ -60,40 +62,80 @@ TEST(EmulatedHidBackend, AMouseInAStateFileIsSharedBetweenBackends)
     EXPECT_EQ(second.mouse().state().lightsOn, 0);
 }
 
-// A state file the mouse cannot use is reported, never silently replaced by
-// a factory mouse that would forget everything when the process ends.
-TEST(EmulatedHidBackend, RefusesToOpenAStateItCannotLockOrRead)
+TEST(EmulatedHidBackend, AMissingStateFileIsAFactoryMouseSavedWhenFirstOpened)
 {
-    struct Case {
-        const char* name;
-        void (*spoil)(const std::string& stateFile);
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"a garbled state file", [](const std::string& stateFile) { std::ofstream(stateFile) << "not a mouse"; },
-         "is not an emulated mouse's state file"},
-        {"a state that is a folder", [](const std::string& stateFile) { std::filesystem::create_directory(stateFile); },
-         "cannot read its state"},
-        {"a lock that cannot be made",
-         [](const std::string& stateFile) { std::filesystem::create_directory(stateFile + ".lock"); },
-         "cannot lock its state"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::TemporaryFolder folder;
-        const std::string stateFile = folder.file("mouse.state");
-        c.spoil(stateFile);
-        const auto before = std::filesystem::is_regular_file(stateFile) ? std::filesystem::file_size(stateFile) : 0;
+    test::TemporaryFolder folder;
+    const std::string stateFile = folder.file("mouse.state");
+    EmulatedHidBackend backend(stateFile);
+    EXPECT_EQ(backend.enumerate().size(), 2u);
+    HidOpenError error;
+    ASSERT_NE(backend.open(EmulatedHidBackend::kConfigurationPath, error), nullptr) << error.message;
+    auto state = EmulatedHidBackend::loadState(stateFile);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->images[0], emulator::EmulatedMouse::factoryImages()[0]);
+}
 
+// Each way a state file can fail the mouse: the open fails with the reason,
+// the mouse is still listed (so the reason is what a caller sees, not a
+// missing mouse), and the state file is left as it was, never silently
+// replaced by a factory mouse that would forget everything when the process
+// ends.
+TEST(EmulatedHidBackend, AStateThatCannotBeLockedReadOrKeptFailsTheOpenWithTheReason)
+{
+    test::TemporaryFolder folder;
+    const std::string stateFile = folder.file("mouse.state");
+    const struct {
+        const char* name;
+        void (*arrange)(const std::string& stateFile);
+        const char* reason;
+    } cases[] = {
+        {"garbled", [](const std::string& f) { std::ofstream(f) << "not a mouse"; },
+         "is not a state file of this version; remove it to start with a factory mouse"},
+        {"lock is a folder", [](const std::string& f) { std::filesystem::create_directory(f + ".lock"); },
+         "cannot lock the emulated mouse's state file: cannot open "},
+        {"state is a folder", [](const std::string& f) { std::filesystem::create_directories(f + "/inside"); },
+         "cannot read the emulated mouse's state file: "},
+    };
+    for (const auto& broken : cases) {
+        SCOPED_TRACE(broken.name);
+        std::filesystem::remove_all(stateFile);
+        std::filesystem::remove_all(stateFile + ".lock");
+        broken.arrange(stateFile);
+        const auto bytesInStateFile = [&stateFile] {
+            std::error_code ignored;
+            return std::filesystem::is_regular_file(stateFile, ignored) ? std::filesystem::file_size(stateFile) : 0;
+        };
+        const auto before = bytesInStateFile();
         EmulatedHidBackend backend(stateFile);
         EXPECT_EQ(backend.enumerate().size(), 2u) << "the mouse is listed so that opening it can say what is wrong";
         HidOpenError error;
         EXPECT_EQ(backend.open(EmulatedHidBackend::kConfigurationPath, error), nullptr);
-        EXPECT_NE(error.message.find(c.reason), std::string::npos) << error.message;
-        if (before) {
-            EXPECT_EQ(std::filesystem::file_size(stateFile), before) << "the state file was replaced";
-        }
+        EXPECT_NE(error.message.find(broken.reason), std::string::npos) << error.message;
+        // Loading on its own reports the same problems, except for the lock it does not take.
+        std::string problem;
+        EXPECT_FALSE(EmulatedHidBackend::loadState(stateFile, &problem));
+        EXPECT_EQ(problem.empty(), std::string(broken.name) == "lock is a folder") << problem;
+        EXPECT_EQ(bytesInStateFile(), before);
     }
+    EXPECT_TRUE(std::filesystem::is_directory(stateFile + "/inside"));
+}
+
+TEST(EmulatedHidBackend, AStateFolderWithoutWriteAccessFailsTheOpen)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop the superuser; pelmoctl's tests cover this with a file size limit";
+    test::TemporaryFolder folder;
+    const std::string stateFile = folder.file("mouse.state");
+    ASSERT_TRUE(EmulatedHidBackend::saveState(stateFile, emulator::EmulatedMouse::factoryState()));
+    std::ofstream(stateFile + ".lock").put('\0');
+    ::chmod(folder.path().c_str(), 0555);
+    EmulatedHidBackend backend(stateFile);
+    HidOpenError error;
+    EXPECT_EQ(backend.open(EmulatedHidBackend::kConfigurationPath, error), nullptr);
+    EXPECT_NE(error.message.find("the emulated mouse cannot save its state: cannot create a temporary file"),
+              std::string::npos)
+        << error.message;
+    ::chmod(folder.path().c_str(), 0755);
 }
 
 TEST(EmulatedHidBackend, ATransferWhoseStateCannotBeSavedFailsWithTheReason)

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "ScopedVariable.h"
 #include "TemporaryFolder.h"
 #include "XvfbServer.h"
 #include "platform/x11/X11PointerControl.h"
@@ -50,6 +54,70 @@ TEST(SessionPointerSettings, ReportsADisplayThatCannotBeReached)
     EXPECT_FALSE(settings.write({600, 2, 16}, &error));
     EXPECT_NE(error.find(":4711"), std::string::npos);
     EXPECT_EQ(settings.read().wheelScrollLines, 2u); // the session store still holds what it could
+}
+
+TEST(SessionPointerSettings, WithoutARuntimeFolderTheStoreIsInAFolderOfThisUsersOwn)
+{
+    test::TemporaryFolder temporary;
+    test::ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
+    test::ScopedVariable tmpdir("TMPDIR", temporary.path());
+    test::ScopedVariable display("DISPLAY", std::nullopt);
+    const std::string folder = temporary.file("pelmo-" + std::to_string(::getuid()));
+
+    auto settings = SessionPointerSettings::forThisSession();
+    EXPECT_EQ(settings->storeFile(), folder + "/pointer-settings");
+    struct stat info {};
+    ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(settings->write({700, 3, 12}));
+    EXPECT_EQ(SessionPointerSettings::forThisSession()->read(), (PointerValues{700, 3, 12}));
+
+    // A link put in the folder's place is refused: nothing is read through
+    // it and nothing is written.
+    test::TemporaryFolder elsewhere;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory_symlink(elsewhere.path(), folder);
+    auto refused = SessionPointerSettings::forThisSession();
+    std::string error;
+    EXPECT_FALSE(refused->write({700, 3, 12}, &error));
+    EXPECT_NE(error.find(folder + " is not a folder"), std::string::npos) << error;
+    EXPECT_EQ(refused->read(), PointerValues{});
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+}
+
+TEST(SessionPointerSettings, OnlyAFolderOfTheUsersOwnIsTakenAndItIsClosedToOthers)
+{
+    test::TemporaryFolder temporary;
+    const std::string open = temporary.file("open"), file = temporary.file("file"), link = temporary.file("link");
+    ASSERT_EQ(::mkdir(open.c_str(), 0777), 0);
+    ::chmod(open.c_str(), 0777);
+    std::ofstream(file) << "x";
+    std::filesystem::create_directory_symlink(open, link);
+    const uid_t me = ::getuid();
+    const struct {
+        std::string folder;
+        uid_t owner;
+        const char* problem; // empty: usable
+    } cases[] = {
+        {temporary.file("new"), me, ""},
+        {open, me, ""},
+        {open, me + 1, "belongs to user"},
+        {file, me, "is not a folder"},
+        {link, me, "is not a folder"},
+        {temporary.file("missing/new"), me, "cannot create"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.folder);
+        const std::string problem = SessionPointerSettings::preparePrivateFolder(row.folder, row.owner);
+        if (*row.problem == '\0') {
+            EXPECT_EQ(problem, "");
+            struct stat info {};
+            ASSERT_EQ(::lstat(row.folder.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0700u);
+        } else {
+            EXPECT_NE(problem.find(row.problem), std::string::npos) << problem;
+        }
+    }
 }
 
 } // namespace

@@ -3,16 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <sys/wait.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "ChildProcess.h"
 #include "app/settings/DataFolder.h"
 #include "app/settings/SettingsFiles.h"
 #include "app/settings/SettingsStore.h"
@@ -22,10 +26,7 @@
 namespace pelmo::test {
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using Outcome = ProgramOutcome;
 
 std::string slurp(const std::string& path)
 {
@@ -38,41 +39,29 @@ std::string slurp(const std::string& path)
 class Pelmoctl : public ::testing::Test {
 protected:
     // Runs pelmoctl with the test's data folder and emulated mouse, in a
-    // session of its own (no display, its own runtime folder).
+    // session of its own (no display, its own runtime folder). `inChild`,
+    // when set, adjusts the process further before pelmoctl starts.
     Outcome run(std::vector<std::string> args, bool withMouse = true)
     {
         std::vector<std::string> argv = {PELMOCTL, "--quiet", "--home", home.path()};
         if (withMouse)
             argv.push_back("--emulate=" + statePath());
         argv.insert(argv.end(), args.begin(), args.end());
-
-        const std::string outPath = home.file("stdout"), errPath = home.file("stderr");
-        pid_t pid = ::fork();
-        if (pid == 0) {
+        return runProgram(argv, home.path(), [this] {
             ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
             ::unsetenv("DISPLAY");
             ::unsetenv("PELMO_DEVICE");
             ::unsetenv("PELMO_TRACE");
-            int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(out, STDOUT_FILENO);
-            ::dup2(err, STDERR_FILENO);
-            std::vector<char*> raw;
-            for (std::string& arg : argv)
-                raw.push_back(arg.data());
-            raw.push_back(nullptr);
-            ::execv(raw[0], raw.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(outPath), slurp(errPath)};
+            if (inChild)
+                inChild();
+        });
     }
 
     std::string statePath() const { return home.file("mouse.state"); }
     emulator::MouseState mouse() const { return *platform::EmulatedHidBackend::loadState(statePath()); }
 
     TemporaryFolder home;
+    std::function<void()> inChild;
 };
 
 TEST_F(Pelmoctl, ReadsExportsEditsImportsAppliesAndReadsBack)
@@ -180,24 +169,6 @@ TEST_F(Pelmoctl, SaysWhyTheMouseCannotBeReached)
         EXPECT_EQ(result.status, 1) << command;
         EXPECT_NE(result.err.find("no Pelmo mouse (USB 251f:1002) is connected"), std::string::npos) << result.err;
     }
-    EXPECT_FALSE(std::filesystem::exists(home.file("profile/AllProfile")));
-
-    // An emulated mouse whose state cannot be used says so instead of
-    // carrying on as a factory mouse that forgets everything.
-    std::filesystem::remove(statePath());
-    std::ofstream(statePath()) << "not a mouse";
-    Outcome garbled = run({"read"});
-    EXPECT_EQ(garbled.status, 1);
-    EXPECT_NE(garbled.err.find(statePath() + " is not an emulated mouse's state file"), std::string::npos)
-        << garbled.err;
-    EXPECT_EQ(slurp(statePath()), "not a mouse");
-    std::filesystem::remove(statePath());
-    std::filesystem::remove(statePath() + ".lock");
-    std::filesystem::create_directory(statePath() + ".lock");
-    Outcome unlocked = run({"lights", "off"});
-    EXPECT_EQ(unlocked.status, 1);
-    EXPECT_NE(unlocked.err.find("cannot lock its state"), std::string::npos) << unlocked.err;
-    EXPECT_FALSE(std::filesystem::exists(statePath()));
     EXPECT_FALSE(std::filesystem::exists(home.file("profile/AllProfile")));
 
     Outcome noSettings = run({"apply"});
@@ -312,6 +283,112 @@ TEST_F(Pelmoctl, AMacroFileThatCannotBeReadIsNeitherUsedNorReplaced)
         EXPECT_NE(outcome.err.find("nothing was applied"), std::string::npos) << outcome.err;
         EXPECT_EQ(slurp(home.file("profile/Macros")), macros);
         EXPECT_TRUE(slurp(statePath()) == mouseBefore) << "the mouse was written";
+    }
+}
+
+TEST_F(Pelmoctl, InputsThatAreNoRegularFilesAreRefusedBeforeReading)
+{
+    const std::string fifo = home.file("settings.fifo"), folder = home.file("folder.zrp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(folder);
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        const char* kind;
+    } cases[] = {
+        {{"export", fifo, home.file("out.json")}, fifo, "a FIFO"},
+        {{"import", fifo, home.file("out")}, fifo, "a FIFO"},
+        {{"apply", fifo}, fifo, "a FIFO"},
+        {{"export", folder, home.file("out.json")}, folder, "a folder"},
+        {{"apply", "--profile", "2", folder}, folder, "a folder"},
+        {{"import", "/dev/zero", home.file("out")}, "/dev/zero", "a device"},
+    };
+    for (const auto& input : cases) {
+        SCOPED_TRACE(input.args[0] + " " + input.input);
+        Outcome refused = run(input.args);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, "pelmoctl: " + input.input + " is " + input.kind + ", not a regular file\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(home.file("out.json")));
+    EXPECT_FALSE(std::filesystem::exists(home.file("out")));
+}
+
+TEST_F(Pelmoctl, ImportFailsFastOnDeepNestingAndQuotesOnlyAShortPrefixOfABadName)
+{
+    std::ofstream(home.file("deep.json")) << std::string(8'000'000, '[');
+    Outcome deep = run({"import", home.file("deep.json"), home.file("out")}, false);
+    EXPECT_EQ(deep.status, 1);
+    EXPECT_EQ(deep.err, "pelmoctl: " + home.file("deep.json") + " nests arrays and objects more than 64 deep\n");
+
+    std::ofstream(home.file("short.zrp")) << "\x01";
+    ASSERT_EQ(run({"export", home.file("short.zrp"), home.file("p.json")}, false).status, 0);
+    auto json = nlohmann::json::parse(slurp(home.file("p.json")));
+    json["profile"]["buttons"][0]["function"] = std::string(1'000'000, 'F');
+    std::ofstream(home.file("long.json")) << json.dump();
+    Outcome named = run({"import", home.file("long.json"), home.file("out.zrp")}, false);
+    EXPECT_EQ(named.status, 1);
+    EXPECT_NE(named.err.find("unknown function \"FFFF"), std::string::npos) << named.err.substr(0, 200);
+    EXPECT_NE(named.err.find("(1000000 bytes)"), std::string::npos);
+    EXPECT_LT(named.err.size(), 500u);
+    EXPECT_FALSE(std::filesystem::exists(home.file("out.zrp")));
+}
+
+TEST_F(Pelmoctl, ATraceThatCannotBeWrittenIsRefused)
+{
+    for (const std::string& trace : {home.file("missing/trace.log"), home.path()}) {
+        SCOPED_TRACE(trace);
+        Outcome refused = run({"--trace", trace, "info"});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err.rfind("pelmoctl: cannot write the protocol trace to " + trace + ": ", 0), 0u)
+            << refused.err;
+        EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1);
+        EXPECT_TRUE(refused.out.empty());
+    }
+}
+
+TEST_F(Pelmoctl, AnEmulatedMouseWhoseStateCannotBeKeptIsAnErrorWithTheReason)
+{
+    // A missing state file is a factory mouse, saved at once.
+    ASSERT_EQ(run({"info"}).status, 0);
+    ASSERT_TRUE(platform::EmulatedHidBackend::loadState(statePath()));
+
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a state file that is not one", [this] { std::ofstream(statePath()) << "not a mouse"; },
+         "the emulated mouse's state file " + statePath() + " is not a state file of this version"},
+        {"a lock that cannot be taken", [this] { std::filesystem::create_directory(statePath() + ".lock"); },
+         "cannot lock the emulated mouse's state file"},
+        // A file size limit stops every write of the 10,288-byte state, even
+        // for a user whom permissions do not stop.
+        {"a state that cannot be written",
+         [this] {
+             inChild = [] {
+                 ::signal(SIGXFSZ, SIG_IGN);
+                 const rlimit small{4096, 4096};
+                 ::setrlimit(RLIMIT_FSIZE, &small);
+             };
+         },
+         "the emulated mouse cannot save its state: cannot write " + statePath()},
+    };
+    for (const Case& broken : cases) {
+        SCOPED_TRACE(broken.name);
+        std::filesystem::remove_all(statePath());
+        std::filesystem::remove_all(statePath() + ".lock");
+        inChild = nullptr;
+        broken.arrange();
+        const std::string before = slurp(statePath());
+        for (const char* command : {"info", "read", "lights"}) {
+            Outcome result = command == std::string("lights") ? run({command, "off"}) : run({command});
+            EXPECT_EQ(result.status, 1) << command;
+            EXPECT_EQ(result.err.rfind("pelmoctl: cannot open the mouse: " + broken.reason, 0), 0u) << result.err;
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        }
+        EXPECT_EQ(slurp(statePath()), before); // nothing replaced it
+        EXPECT_FALSE(std::filesystem::exists(home.file("profile/AllProfile")));
     }
 }
 

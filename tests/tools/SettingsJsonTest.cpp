@@ -153,5 +153,103 @@ TEST(SettingsJson, TheKindOfAFileIsToldByItsExtension)
     EXPECT_EQ(settingsKindOfPath("zrp"), SettingsKind::Store);
 }
 
+TEST(SettingsJson, AHeaderOfTheWrongTypeOrValueIsRefusedWithoutAnException)
+{
+    const std::string format = R"("format": "pelmo-settings")", version = R"("version": 1)",
+                      kind = R"("kind": "macros", "macroCount": 0, "macros": [])";
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"[]", "format: must be \"pelmo-settings\""},
+        {R"({"format": 1, )" + version + ", " + kind + "}", "format: must be \"pelmo-settings\""},
+        {R"({"format": ["pelmo-settings"], )" + version + ", " + kind + "}", "format: must be \"pelmo-settings\""},
+        {"{" + format + R"(, "version": "1", )" + kind + "}", "version: must be 1"},
+        {"{" + format + R"(, "version": 1e300, )" + kind + "}", "version: must be 1"},
+        {"{" + format + R"(, "version": 4294967297, )" + kind + "}", "version: must be 1"},
+        {"{" + format + R"(, "version": 1.9, )" + kind + "}", "version: must be 1"},
+        {"{" + format + R"(, "version": 1.0, )" + kind + "}", "version: must be 1"},
+        {"{" + format + R"(, "version": true, )" + kind + "}", "version: must be 1"},
+        {"{" + format + R"(, "version": -1, )" + kind + "}", "version: must be 1"},
+        {"{" + format + ", " + version + R"(, "kind": 3})", "kind: must be \"settings\", \"profile\" or \"macros\""},
+        {"{" + format + ", " + version + R"(, "kind": {"a": 1}})",
+         "kind: must be \"settings\", \"profile\" or \"macros\""},
+    };
+    for (const auto& header : cases) {
+        SCOPED_TRACE(header.text);
+        auto store = app::SettingsStore::create();
+        std::vector<std::string> errors;
+        std::optional<SettingsKind> kindFound;
+        EXPECT_NO_THROW(kindFound = importSettings(nlohmann::json::parse(header.text), *store, errors));
+        EXPECT_FALSE(kindFound);
+        EXPECT_EQ(errors, std::vector<std::string>{header.error});
+    }
+    auto store = app::SettingsStore::create();
+    std::vector<std::string> errors;
+    EXPECT_EQ(importSettings(nlohmann::json::parse("{" + format + ", " + version + ", " + kind + "}"), *store, errors),
+              SettingsKind::Macros);
+}
+
+TEST(SettingsJson, EveryNumberMustBeAWholeNumberWithinItsFieldsRange)
+{
+    auto json = nlohmann::json::parse(exportSettings(*busyStore(), SettingsKind::Store).dump());
+    const auto raw = [](const char* text) { return nlohmann::json::parse(text); };
+    json["profiles"][0]["pollingRateHz"] = raw("18446744073709551615");
+    json["profiles"][0]["wheelLevel"] = raw("9223372036854775808");
+    json["profiles"][0]["doubleClickLevel"] = raw("2147483648");
+    json["profiles"][0]["pointerSpeedLevel"] = raw("-2147483649");
+    json["profiles"][0]["optical"]["chosen"] = raw("-1");
+    json["profiles"][0]["signedAdjust"] = raw("128");
+    json["profiles"][1]["enabled"] = raw("true");
+    json["profiles"][1]["wheelLevel"] = raw("1.9");
+    json["profiles"][1]["liftOffLevel"] = raw("5.0");
+    json["profiles"][1]["optical"]["dpi"][0] = raw("\"400\"");
+    json["profiles"][1]["laser"]["dpi"][3][1] = raw("null");
+    json["profiles"][2]["buttons"][3] = raw("5");
+    json["profiles"][2]["buttons"][4]["repeat"] = raw("1e300");
+    json["profiles"][2]["angleSnapLevel"] = raw("2147483647"); // the largest that fits
+    json["profiles"][2]["signedAdjust"] = raw("-128");
+    json["macros"][0]["number"] = raw("[1]");
+
+    auto store = app::SettingsStore::create();
+    std::vector<std::string> errors;
+    EXPECT_FALSE(importSettings(json, *store, errors));
+    const std::vector<std::string> expected = {
+        "profiles[0].pollingRateHz: must be between -2147483648 and 2147483647",
+        "profiles[0].wheelLevel: must be between -2147483648 and 2147483647",
+        "profiles[0].doubleClickLevel: must be between -2147483648 and 2147483647",
+        "profiles[0].pointerSpeedLevel: must be between -2147483648 and 2147483647",
+        "profiles[0].optical.chosen: must be between 0 and 255",
+        "profiles[0].signedAdjust: must be between -128 and 127",
+        "profiles[1].enabled: must be a whole number",
+        "profiles[1].wheelLevel: must be a whole number",
+        "profiles[1].liftOffLevel: must be a whole number",
+        "profiles[1].optical.dpi[0]: must be a whole number",
+        "profiles[1].laser.dpi[3][1]: must be a whole number",
+        "profiles[2].buttons[3]: must be an object",
+        "profiles[2].buttons[4].repeat: must be a whole number",
+        "macros[0].number: must be a whole number",
+    };
+    EXPECT_EQ(errors, expected);
+}
+
+TEST(SettingsJson, NestingIsBoundedBeforeTheParserRunsAndBracketsInTextsDoNotCount)
+{
+    const auto parse = [](const std::string& text, std::string& error) {
+        return parseSettingsJson({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, error);
+    };
+    std::string error;
+    const std::string deepest = std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']');
+    EXPECT_TRUE(parse(deepest, error));
+    EXPECT_TRUE(parse(R"({"name": "[[[[\"[[[{{{", "list": [[1]]})", error));
+
+    EXPECT_FALSE(parse("[" + deepest + "]", error));
+    EXPECT_EQ(error, "nests arrays and objects more than 64 deep");
+    EXPECT_FALSE(parse(std::string(8'000'000, '{'), error));
+    EXPECT_EQ(error, "nests arrays and objects more than 64 deep");
+    EXPECT_FALSE(parse("{ not json", error));
+    EXPECT_EQ(error, "is not valid JSON");
+}
+
 } // namespace
 } // namespace pelmo::tools

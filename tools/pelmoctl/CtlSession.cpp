@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -25,6 +26,13 @@ app::DataFolder chooseDataFolder(const GlobalOptions& options)
 void selectDevice(const GlobalOptions& options, const app::DataFolder& data)
 {
     if (options.emulate) {
+        // The default state lives in the data folder, which a first run has
+        // yet to make; a folder that cannot be made shows when the mouse is
+        // opened.
+        if (options.emulate->empty()) {
+            std::error_code ignored;
+            std::filesystem::create_directories(data.path(), ignored);
+        }
         const std::string state = options.emulate->empty() ? data.path() + "emulated-mouse.state" : *options.emulate;
         ::setenv("PELMO_DEVICE", ("emulated:" + state).c_str(), 1);
     }

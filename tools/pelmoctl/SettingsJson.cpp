@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "app/keys/KeyTable.h"
 #include "app/settings/StoredText.h"
@@ -176,6 +177,44 @@ std::string join(const std::string& where, const char* name)
     return where.empty() ? std::string(name) : where + "." + name;
 }
 
+// A text from the file, in quotes, for an error line. A long one is cut
+// (at a character boundary) so that one bad field cannot flood the terminal.
+std::string shortQuote(std::string_view text)
+{
+    constexpr std::size_t kShown = 40;
+    if (text.size() <= kShown)
+        return "\"" + std::string(text) + "\"";
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return "\"" + std::string(text.substr(0, cut)) + "\"... (" + std::to_string(text.size()) + " bytes)";
+}
+
+// Whether the arrays and objects of `text` nest at most `limit` deep. Only
+// brackets outside strings count; the scan stops at the first level too many.
+bool nestsAtMost(std::span<const std::uint8_t> text, std::size_t limit)
+{
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::uint8_t c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
 class Importer {
 public:
     explicit Importer(std::vector<std::string>& errors) : errors_(errors) {}
@@ -197,6 +236,16 @@ public:
         return &*found;
     }
 
+    // Whether `value` is an object; one line when it is not, instead of one
+    // for each member looked for in it.
+    bool object(const json& value, const std::string& where)
+    {
+        if (value.is_object())
+            return true;
+        fail(where, "must be an object");
+        return false;
+    }
+
     // Record fields are packed and may be unaligned, so values are stored
     // through memcpy and never through a reference.
     template <typename Integer>
@@ -207,6 +256,8 @@ public:
             integerValue(*value, join(where, name), out);
     }
 
+    // Booleans and numbers with a fraction or an exponent are not whole
+    // numbers; a number beyond the 64-bit range is out of every field's range.
     template <typename Integer>
     void integerValue(const json& value, const std::string& where, Integer* out)
     {
@@ -214,13 +265,24 @@ public:
             fail(where, "must be a whole number");
             return;
         }
-        const auto number = value.get<std::int64_t>();
-        if (number < std::numeric_limits<Integer>::min() || number > std::numeric_limits<Integer>::max()) {
+        constexpr auto lowest = static_cast<std::int64_t>(std::numeric_limits<Integer>::min());
+        constexpr auto highest = static_cast<std::uint64_t>(std::numeric_limits<Integer>::max());
+        bool inRange;
+        Integer converted{};
+        if (value.is_number_unsigned()) {
+            const auto number = value.get<std::uint64_t>();
+            inRange = number <= highest;
+            converted = static_cast<Integer>(number);
+        } else {
+            const auto number = value.get<std::int64_t>();
+            inRange = number >= lowest && (number < 0 || static_cast<std::uint64_t>(number) <= highest);
+            converted = static_cast<Integer>(number);
+        }
+        if (!inRange) {
             fail(where, "must be between " + std::to_string(std::numeric_limits<Integer>::min()) + " and "
                      + std::to_string(std::numeric_limits<Integer>::max()));
             return;
         }
-        const auto converted = static_cast<Integer>(number);
         std::memcpy(out, &converted, sizeof converted);
     }
 
@@ -279,12 +341,14 @@ public:
 
     void button(const json& value, const std::string& where, app::AppProfile& p, std::size_t b)
     {
+        if (!object(value, where))
+            return;
         if (const json* function = member(value, where, "function")) {
             if (function->is_string()) {
                 const std::string name = function->get<std::string>();
                 auto found = std::find(kFunctionNames.begin(), kFunctionNames.end(), name);
                 if (found == kFunctionNames.end())
-                    fail(where + ".function", "unknown function \"" + name + "\"");
+                    fail(where + ".function", "unknown function " + shortQuote(name));
                 else
                     p.buttonFunction[b] = static_cast<std::int32_t>(found - kFunctionNames.begin() + 1);
             } else {
@@ -299,7 +363,7 @@ public:
                 if (auto row = app::findKeyByName(*name))
                     p.buttonParam[b] = app::KeyTable[*row].vk;
                 else
-                    fail(where + ".key", "unknown key \"" + *name + "\"");
+                    fail(where + ".key", "unknown key " + shortQuote(*name));
             }
         }
         integer(value, where, "macro", &p.buttonParam[b], false);
@@ -309,6 +373,8 @@ public:
 
     void profile(const json& value, const std::string& where, app::AppProfile& p)
     {
+        if (!object(value, where))
+            return;
         integer(value, where, "enabled", &p.enabled);
         text(value, where, "fileName", p.fileName);
         if (const json* buttons = array(value, where, "buttons", app::kButtonCount, app::kButtonCount))
@@ -323,7 +389,7 @@ public:
         integer(value, where, "angleSnapLevel", &p.angleSnapLevel);
         sensor(value, where, "optical", &p.opticalChosen, &p.opticalDpi[0]);
         sensor(value, where, "duvo", &p.duvoChosen, &p.duvoDpi[0]);
-        if (const json* laser = member(value, where, "laser")) {
+        if (const json* laser = member(value, where, "laser"); laser && object(*laser, where + ".laser")) {
             const std::string at = where + ".laser";
             integer(*laser, at, "chosen", &p.laserChosen);
             if (const json* levels = array(*laser, at, "dpi", 4, 4)) {
@@ -346,9 +412,9 @@ public:
                 std::int32_t* dpi)
     {
         const json* sensorValue = member(value, where, name);
-        if (!sensorValue)
-            return;
         const std::string at = join(where, name);
+        if (!sensorValue || !object(*sensorValue, at))
+            return;
         integer(*sensorValue, at, "chosen", chosen);
         if (const json* levels = array(*sensorValue, at, "dpi", 4, 4))
             for (std::size_t i = 0; i < 4; ++i)
@@ -357,10 +423,8 @@ public:
 
     void event(const json& value, const std::string& where, app::MacroEvent& e)
     {
-        if (!value.is_object()) {
-            fail(where, "must be an object");
+        if (!object(value, where))
             return;
-        }
         const char* kind = value.contains("key") ? "k" : value.contains("mouse") ? "m" : value.contains("delay") ? "t" : nullptr;
         if (kind) {
             std::memcpy(e.kind, kind, 1);
@@ -384,11 +448,15 @@ public:
         for (std::size_t i = 0; i < list->size(); ++i) {
             const std::string at = where + "macros[" + std::to_string(i) + "]";
             const json& macro = (*list)[i];
+            if (!object(macro, at))
+                continue;
             std::int32_t slotNumber = -1;
+            const std::size_t errorsBefore = errors_.size();
             integer(macro, at, "slot", &slotNumber);
+            if (errors_.size() != errorsBefore)
+                continue;
             if (slotNumber < 0 || slotNumber >= static_cast<std::int32_t>(app::kMacroSlots)) {
-                if (macro.is_object() && macro.contains("slot"))
-                    fail(at + ".slot", "must be between 0 and " + std::to_string(app::kMacroSlots - 1));
+                fail(at + ".slot", "must be between 0 and " + std::to_string(app::kMacroSlots - 1));
                 continue;
             }
             const auto slot = static_cast<std::size_t>(slotNumber);
@@ -458,18 +526,44 @@ ordered_json exportSettings(const app::SettingsStore& store, SettingsKind kind)
     return out;
 }
 
+std::optional<json> parseSettingsJson(std::span<const std::uint8_t> text, std::string& error)
+{
+    if (!nestsAtMost(text, kMaxJsonDepth)) {
+        error = "nests arrays and objects more than " + std::to_string(kMaxJsonDepth) + " deep";
+        return std::nullopt;
+    }
+    json parsed = json::parse(text.begin(), text.end(), nullptr, false);
+    if (parsed.is_discarded()) {
+        error = "is not valid JSON";
+        return std::nullopt;
+    }
+    return parsed;
+}
+
 std::optional<SettingsKind> importSettings(const json& in, app::SettingsStore& store, std::vector<std::string>& errors)
 {
     Importer importer(errors);
-    if (!in.is_object() || in.value("format", "") != kFormat) {
+    // The header is looked at with the type checked first: the json
+    // library's own conversions would throw on a text where a number is
+    // meant, and would turn 1.9, true or 4294967297 into a version 1.
+    const auto member = [&in](const char* name) -> const json* {
+        if (!in.is_object())
+            return nullptr;
+        auto found = in.find(name);
+        return found == in.end() ? nullptr : &*found;
+    };
+    const json* format = member("format");
+    if (!format || !format->is_string() || format->get_ref<const std::string&>() != kFormat) {
         importer.fail("format", std::string("must be \"") + kFormat + "\"");
         return std::nullopt;
     }
-    if (in.value("version", 0) != kFormatVersion) {
+    const json* version = member("version");
+    if (!version || !version->is_number_unsigned() || version->get<std::uint64_t>() != static_cast<std::uint64_t>(kFormatVersion)) {
         importer.fail("version", "must be " + std::to_string(kFormatVersion));
         return std::nullopt;
     }
-    const std::string kind = in.value("kind", "");
+    const json* kindValue = member("kind");
+    const std::string kind = kindValue && kindValue->is_string() ? kindValue->get<std::string>() : std::string();
     std::optional<SettingsKind> result;
     if (kind == "profile") {
         if (const json* profile = importer.member(in, "", "profile"))

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,8 +27,20 @@ SettingsKind settingsKindOfPath(const std::string& path);
 // record is profile 0.
 nlohmann::ordered_json exportSettings(const app::SettingsStore& store, SettingsKind kind);
 
-// The reverse: fills `store` (which must be all zero) from `json`. Returns
-// the kind found, or nothing with one line per bad field in `errors`.
+// How deep arrays and objects may nest in a settings JSON. The format itself
+// needs six levels; the bound keeps a hostile file from costing the parser
+// memory and time in proportion to its depth.
+inline constexpr std::size_t kMaxJsonDepth = 64;
+
+// Parses a settings JSON. Nesting is checked before the parser sees the text,
+// so an over-deep file fails at once. Nothing, with `error` ("is not valid
+// JSON", ...) to follow the file's name, when the text cannot be used.
+std::optional<nlohmann::json> parseSettingsJson(std::span<const std::uint8_t> text, std::string& error);
+
+// The reverse of the export: fills `store` (which must be all zero) from
+// `json`. Every field is checked for its type, for being a whole number where
+// one is meant, and for its range. Returns the kind found, or nothing with one
+// line per bad field in `errors`.
 std::optional<SettingsKind> importSettings(const nlohmann::json& json, app::SettingsStore& store,
                                            std::vector<std::string>& errors);
 

@@ -18,6 +18,7 @@
 #include "app/link/MouseSession.h"
 #include "app/settings/StoreDefaults.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/hid/HidTrace.h"
 
 namespace {
 
@@ -208,6 +209,11 @@ int applySettings(CtlSession& session, const std::vector<std::string>& args)
     if (files.size() > 1 || (profile && files.size() != 1))
         return usage("apply");
 
+    // Settings files given on the command line must be regular files: reading
+    // a FIFO would wait for a writer forever, a device might never end.
+    for (const std::string& file : files)
+        if (auto problem = platform::notARegularFile(file))
+            return fail(*problem);
     const std::string settingsPath = profile || files.empty() ? session.data.allProfilePath() : files[0];
     if (auto result = session.files.readAllProfiles(profile ? std::string() : settingsPath);
         result != app::ReadResult::Ok)
@@ -251,6 +257,8 @@ int exportFile(CtlSession& session, const std::vector<std::string>& args)
     if (args.size() != 2)
         return usage("export");
     const std::string& input = args[0];
+    if (auto problem = platform::notARegularFile(input))
+        return fail(*problem);
     const SettingsKind kind = tools::settingsKindOfPath(input);
     app::ReadResult result;
     switch (kind) {
@@ -280,15 +288,18 @@ int importFile(CtlSession& session, const std::vector<std::string>& args)
 {
     if (args.size() != 2)
         return usage("import");
+    if (auto problem = platform::notARegularFile(args[0]))
+        return fail(*problem);
     auto bytes = platform::readWholeFile(args[0]);
     if (!bytes)
         return fail("cannot open " + args[0]);
-    nlohmann::json json = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-    if (json.is_discarded())
-        return fail(args[0] + " is not valid JSON");
+    std::string parseError;
+    auto json = tools::parseSettingsJson(*bytes, parseError);
+    if (!json)
+        return fail(args[0] + " " + parseError);
 
     std::vector<std::string> errors;
-    auto kind = tools::importSettings(json, *session.store, errors);
+    auto kind = tools::importSettings(*json, *session.store, errors);
     if (!kind) {
         for (const std::string& error : errors)
             std::fprintf(stderr, "pelmoctl: %s: %s\n", args[0].c_str(), error.c_str());
@@ -360,6 +371,11 @@ int main(int argc, char** argv)
     }
     if (i >= argc)
         return usage("");
+    // A trace asked for and silently not written would leave the user without
+    // the record they wanted, so a bad trace file stops the run at once.
+    if (!options.trace.empty())
+        if (auto problem = platform::HidTrace::problemWith(options.trace))
+            return fail(*problem);
     const std::string command = argv[i++];
     std::vector<std::string> args(argv + i, argv + argc);
     if (!kUsageTexts.contains(command) || command.empty()) {

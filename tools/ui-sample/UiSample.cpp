@@ -46,7 +46,20 @@ void caption(UIDC& dc, int x, int y, const char* text)
 
 int main(int argc, char** argv)
 {
-    std::string output = argc > 1 ? argv[1] : "ui-sample.png";
+    constexpr const char* kUsage = "usage: ui-sample [OUTPUT.png]\n"
+                                   "Renders the UI framework's test picture (1025 x 701) to OUTPUT.png\n"
+                                   "(default: ui-sample.png).\n";
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // An option is never taken for a file name.
+    if (argc > 2 || first.starts_with("-")) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    std::string output = argc > 1 ? first : "ui-sample.png";
     std::string folder = (std::filesystem::temp_directory_path() / "pelmo-ui-sample-XXXXXX").string();
     if (!::mkdtemp(folder.data())) {
         std::perror("ui-sample: cannot make a temporary folder");

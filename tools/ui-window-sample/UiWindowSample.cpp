@@ -1,6 +1,8 @@
 // ui-window-sample: opens a shaped window with a few containers and controls.
 // Usage:
-//   ui-window-sample [--x11]                 on the X server of $DISPLAY
+//   ui-window-sample [--x11]                 on the X server of $DISPLAY, or
+//                                            headless when PELMO_DISPLAY=headless
+//                                            or no DISPLAY is set
 //   ui-window-sample --headless [OUT.png]    on the headless display; writes
 //                                            the screen after a hover (default
 //                                            ui-window-sample.png)
@@ -54,8 +56,14 @@ int runHeadless(const std::string& output)
 
 int runX11(const std::string& snapshot)
 {
+    // The display is named here, so that an error names it too.
+    const char* displayName = std::getenv("DISPLAY");
+    if (!displayName || !*displayName) {
+        std::fprintf(stderr, "ui-window-sample: no X display to open: DISPLAY is not set (use --headless)\n");
+        return 1;
+    }
     std::string error;
-    std::unique_ptr<WindowSystem> windows = WindowSystem::open(WindowSystem::Choice::X11, {}, &error);
+    std::unique_ptr<WindowSystem> windows = WindowSystem::open(WindowSystem::Choice::X11, displayName, &error);
     if (!windows) {
         std::fprintf(stderr, "ui-window-sample: %s\n", error.c_str());
         return 1;
@@ -85,7 +93,11 @@ int runX11(const std::string& snapshot)
 
 int main(int argc, char** argv)
 {
-    bool headless = std::getenv("DISPLAY") == nullptr;
+    // PELMO_DISPLAY chooses as it does for the program (headless, or else
+    // X11); without it, X11 when DISPLAY names a display.
+    const char* pelmoDisplay = std::getenv("PELMO_DISPLAY");
+    const char* display = std::getenv("DISPLAY");
+    bool headless = pelmoDisplay ? std::strcmp(pelmoDisplay, "headless") == 0 : !display || !*display;
     std::string output = "ui-window-sample.png";
     std::string snapshot;
     for (int i = 1; i < argc; ++i) {
