@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -417,6 +419,17 @@ TEST(EmulatedMouseStateFile, BringsOutOfRangeValuesBackIntoRange)
     EXPECT_EQ(loaded->currentProfile, 0);
     EXPECT_EQ(loaded->lightsOn, 1);
     EXPECT_EQ(loaded->faults.unplugged, 1);
+}
+
+// The state fuzzer starts from this file, so it must stay a state file this
+// build accepts; write a new one (pelmoctl --emulate=FILE info) when the
+// format changes.
+TEST(EmulatedMouseStateFile, TheFuzzersSeedIsAValidStateFile)
+{
+    std::ifstream file(PELMO_FIXTURES "/emulator/factory_mouse.state", std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes.size(), 10288u);
+    EXPECT_TRUE(EmulatedMouse::deserialize(bytes));
 }
 
 } // namespace

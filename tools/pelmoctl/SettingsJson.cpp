@@ -558,7 +558,10 @@ std::optional<SettingsKind> importSettings(const json& in, app::SettingsStore& s
         return std::nullopt;
     }
     const json* version = member("version");
-    if (!version || !version->is_number_unsigned() || version->get<std::uint64_t>() != static_cast<std::uint64_t>(kFormatVersion)) {
+    const bool versionMatches = version && version->is_number_integer()
+        && (version->is_number_unsigned() ? version->get<std::uint64_t>() == static_cast<std::uint64_t>(kFormatVersion)
+                                          : version->get<std::int64_t>() == kFormatVersion);
+    if (!versionMatches) {
         importer.fail("version", "must be " + std::to_string(kFormatVersion));
         return std::nullopt;
     }
