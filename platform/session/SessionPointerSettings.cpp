@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <cstdlib>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,14 +107,14 @@ PointerValues SessionPointerSettings::read()
 
 bool SessionPointerSettings::write(const PointerValues& values, std::string* error)
 {
-    const std::string text = std::string(kDoubleClick) + "=" + std::to_string(values.doubleClickTimeMs) + "\n"
-        + std::string(kWheelLines) + "=" + std::to_string(values.wheelScrollLines) + "\n"
-        + std::string(kPointerSpeed) + "=" + std::to_string(values.pointerSpeed) + "\n";
     if (!refusal_.empty()) {
         if (error)
             *error = refusal_;
         return false;
     }
+    const std::string text = std::string(kDoubleClick) + "=" + std::to_string(values.doubleClickTimeMs) + "\n"
+        + std::string(kWheelLines) + "=" + std::to_string(values.wheelScrollLines) + "\n"
+        + std::string(kPointerSpeed) + "=" + std::to_string(values.pointerSpeed) + "\n";
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     if (!writeFileAtomically(storeFile_, {bytes, text.size()}, error))
         return false;
