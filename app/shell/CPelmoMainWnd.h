@@ -26,7 +26,7 @@ namespace pelmo::app {
 
 class DeviceLink;
 class DeviceWorker;
-class LinkResult;
+struct LinkResult;
 class MacroLibrary;
 class SettingsFiles;
 struct SettingsStore;
