@@ -1,6 +1,8 @@
 #include "ui/builder/CLayoutReader.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "platform/graphics/Utf8.h"
 #include "ui/resources/ResourceReader.h"
@@ -16,24 +18,72 @@ bool isWhitespace(char c)
     return static_cast<unsigned char>(c) <= 32;
 }
 
+constexpr std::array<bool, 256> nameCharacters = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':';
+    return table;
+}();
+
 bool isNameCharacter(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':';
+    return nameCharacters[static_cast<unsigned char>(c)];
+}
+
+constexpr std::uint64_t everyByte = 0x0101010101010101;
+constexpr std::uint64_t highBits = 0x8080808080808080;
+
+std::uint64_t eightBytesAt(std::string_view text, std::size_t at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word;
+}
+
+// Whether some byte of `word` is zero (the classic test, exact for "some").
+bool hasZeroByte(std::uint64_t word)
+{
+    return ((word - everyByte) & ~word & highBits) != 0;
+}
+
+// The offset of the first byte at or after `offset` that is not ASCII or is
+// zero. Layouts are nearly all ASCII, so eight bytes are tested at a time.
+std::size_t skipAscii(std::string_view bytes, std::size_t offset)
+{
+    while (bytes.size() - offset >= 8) {
+        std::uint64_t word = eightBytesAt(bytes, offset);
+        if ((word & highBits) != 0 || hasZeroByte(word))
+            break;
+        offset += 8;
+    }
+    while (offset < bytes.size() && static_cast<unsigned char>(bytes[offset] - 1) < 0x7F)
+        ++offset;
+    return offset;
 }
 
 // `bytes` up to its first zero byte as valid UTF-8: every byte that does not
-// begin a well-formed sequence becomes U+FFFD.
+// begin a well-formed sequence becomes U+FFFD. Well-formed runs are copied
+// whole, so valid text costs one scan and one copy.
 std::string validUtf8(std::string_view bytes)
 {
+    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
     std::string text;
-    text.reserve(bytes.size());
+    std::size_t copied = 0;
     std::size_t offset = 0;
-    while (offset < bytes.size() && bytes[offset] != '\0') {
-        if (static_cast<unsigned char>(bytes[offset]) < 0x80)
-            text += bytes[offset++];
-        else
-            Utf8::append(text, Utf8::next(bytes, offset));
+    for (;;) {
+        offset = skipAscii(bytes, offset);
+        if (offset == bytes.size() || bytes[offset] == '\0')
+            break;
+        std::size_t start = offset;
+        // A malformed sequence is the only way to U+FFFD in one byte; the
+        // character itself takes three.
+        if (Utf8::next(bytes, offset) == Utf8::replacement && offset == start + 1) {
+            text.append(bytes.substr(copied, start - copied));
+            text.append(replacement);
+            copied = offset;
+        }
     }
+    text.append(bytes.substr(copied, offset - copied));
     return text;
 }
 
@@ -64,6 +114,23 @@ std::string utf16ToUtf8(const std::uint8_t* bytes, std::size_t size, bool bigEnd
     if (at < size)
         Utf8::append(text, Utf8::replacement);
     return text;
+}
+
+// The offset of the first `stop` at or after `from`, or npos, and whether an
+// "&" comes before it. Values are short, so one pass over their bytes beats
+// two library searches.
+std::size_t findValueEnd(std::string_view text, std::size_t from, char stop, bool& ampersand)
+{
+    bool seen = false;
+    for (std::size_t at = from; at < text.size(); ++at) {
+        char c = text[at];
+        if (c == stop) {
+            ampersand = seen;
+            return at;
+        }
+        seen |= c == '&';
+    }
+    return std::string_view::npos;
 }
 
 // The first `count` characters of valid UTF-8 `text`.
@@ -137,7 +204,12 @@ bool CLayoutReader::Parse(std::string text)
     Clear();
     text_ = std::move(text);
     const std::size_t size = text_.size();
+    // Layouts hold about one element in 48 bytes and one attribute in 24;
+    // room for that many spares most of the growing of the arrays.
+    elements_.reserve(size / 48 + 4);
+    attributes_.reserve(size / 24 + 4);
     std::vector<OpenElement> open;
+    open.reserve(16);
     std::size_t pos = 0;
     for (;;) {
         while (pos < size && isWhitespace(text_[pos]))
@@ -183,18 +255,20 @@ bool CLayoutReader::ParseStartTag(std::size_t& pos, std::vector<OpenElement>& op
     elements_.push_back(element);
     Link(index, open);
 
-    if (text_.compare(pos, 2, "/>") == 0) {
+    if (pos + 1 < size && text_[pos] == '/' && text_[pos + 1] == '>') {
         pos += 2;
         return true;
     }
     if (pos == size || text_[pos] != '>')
         return Fail(expectedStartTagClosing, std::string_view(text_).substr(pos));
     ++pos;
-    std::size_t valueEnd = text_.find('<', pos);
+    bool entities = false;
+    std::size_t valueEnd = findValueEnd(text_, pos, '<', entities);
     if (valueEnd == std::string::npos)
         return Fail(expectedEndTagStart, std::string_view(text_).substr(pos));
     elements_[index].value = static_cast<std::uint32_t>(pos);
-    elements_[index].valueLength = ReplaceEntities(pos, valueEnd);
+    elements_[index].valueLength =
+        entities ? ReplaceEntities(pos, valueEnd) : static_cast<std::uint32_t>(valueEnd - pos);
     pos = valueEnd;
     open.push_back({index, none});
     return true;
@@ -202,38 +276,44 @@ bool CLayoutReader::ParseStartTag(std::size_t& pos, std::vector<OpenElement>& op
 
 bool CLayoutReader::ParseAttributes(std::size_t& pos, ElementRecord& element)
 {
-    const std::size_t size = text_.size();
+    // A local position, so that the loops below keep it in a register.
+    const std::string_view text = text_;
+    std::size_t at = pos;
     auto skipWhitespace = [&] {
-        while (pos < size && isWhitespace(text_[pos]))
-            ++pos;
+        while (at < text.size() && isWhitespace(text[at]))
+            ++at;
     };
     for (;;) {
         skipWhitespace();
-        if (pos == size || text_[pos] == '>' || text_[pos] == '/')
+        if (at == text.size() || text[at] == '>' || text[at] == '/') {
+            pos = at;
             return true;
-        std::size_t nameStart = pos;
-        while (pos < size && isNameCharacter(text_[pos]))
-            ++pos;
-        std::size_t nameEnd = pos;
+        }
+        std::size_t nameStart = at;
+        while (at < text.size() && isNameCharacter(text[at]))
+            ++at;
+        std::size_t nameEnd = at;
         skipWhitespace();
-        if (nameEnd == nameStart || pos == size || text_[pos] != '=')
-            return Fail(badAttributes, std::string_view(text_).substr(pos));
-        ++pos;
+        if (nameEnd == nameStart || at == text.size() || text[at] != '=')
+            return Fail(badAttributes, text.substr(at));
+        ++at;
         skipWhitespace();
-        if (pos == size || text_[pos] != '"')
-            return Fail(expectedAttributeValue, std::string_view(text_).substr(pos));
-        std::size_t valueStart = ++pos;
-        std::size_t valueEnd = text_.find('"', valueStart);
+        if (at == text.size() || text[at] != '"')
+            return Fail(expectedAttributeValue, text.substr(at));
+        std::size_t valueStart = ++at;
+        bool entities = false;
+        std::size_t valueEnd = findValueEnd(text, valueStart, '"', entities);
         if (valueEnd == std::string::npos)
-            return Fail(badAttributeString, std::string_view(text_).substr(valueStart));
-        pos = valueEnd + 1;
+            return Fail(badAttributeString, text.substr(valueStart));
+        at = valueEnd + 1;
         // Attributes past the limit are read for their syntax and dropped.
         if (element.attributeCount < maxAttributes) {
             AttributeRecord attribute;
             attribute.name = static_cast<std::uint32_t>(nameStart);
             attribute.nameLength = static_cast<std::uint32_t>(nameEnd - nameStart);
             attribute.value = static_cast<std::uint32_t>(valueStart);
-            attribute.valueLength = ReplaceEntities(valueStart, valueEnd);
+            attribute.valueLength = entities ? ReplaceEntities(valueStart, valueEnd)
+                                             : static_cast<std::uint32_t>(valueEnd - valueStart);
             attributes_.push_back(attribute);
             ++element.attributeCount;
         }
@@ -282,8 +362,12 @@ std::uint32_t CLayoutReader::ReplaceEntities(std::size_t start, std::size_t end)
     };
     // Each entity is longer than its character, so the text shrinks and the
     // write position never passes the read position.
-    std::size_t write = start;
-    std::size_t read = start;
+    // The bytes before the first "&" stay where they are.
+    const char* first = static_cast<const char*>(std::memchr(text_.data() + start, '&', end - start));
+    if (!first)
+        return static_cast<std::uint32_t>(end - start);
+    std::size_t write = static_cast<std::size_t>(first - text_.data());
+    std::size_t read = write;
     while (read < end) {
         const Entity* found = nullptr;
         if (text_[read] == '&') {
