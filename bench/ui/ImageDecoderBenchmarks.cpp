@@ -1,10 +1,11 @@
 // Picture decoding at skin size (1025 x 701): the decoder, which checks the
 // file and hands back a premultiplied bitmap, against stb_image called
 // directly on the same bytes, as a 24-bit BMP and as a PNG with transparent
-// rounded corners.
+// corners written by the program's own PNG writer.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -20,26 +21,54 @@ using pelmo::platform::Surface;
 
 constexpr int skinWidth = 1025;
 constexpr int skinHeight = 701;
-constexpr int cornerRadius = 12;
 
-// A main-window skin: a vertical gradient, darker panels, a band of fine
-// texture and rounded corners whose edges are anti-aliased.
+// A main-window skin in the program's look: the darkest background, panels
+// with their top-to-bottom gradient, raised buttons with hairline frames and
+// text-like anti-aliased strokes, the mouse drawn with a soft inner gradient
+// and a rim light, and bevelled window corners that are transparent, with
+// anti-aliased edges.
 Surface skinPicture()
 {
     Surface skin(skinWidth, skinHeight);
+    auto grey = [](int r, int g, int b) {
+        return 0xFF000000u | static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
+               static_cast<std::uint32_t>(b);
+    };
     for (int y = 0; y < skinHeight; ++y) {
         for (int x = 0; x < skinWidth; ++x) {
-            std::uint32_t shade = 40 + static_cast<std::uint32_t>(y) * 60 / skinHeight;
-            std::uint32_t colour = 0xFF000000u | shade << 16 | (shade + 10) << 8 | (shade + 25);
-            if (x > 200 && x < 980 && y > 80 && y < 640 && (x / 160 + y / 140) % 2 == 0)
-                colour = 0xFF1C2230u;
-            if (y > 660 && y < 690)
-                colour = 0xFF000000u | ((static_cast<std::uint32_t>(x * 7 + y * 13) % 97) * 0x010101u);
-            double dx = std::max({cornerRadius - x - 0.5, x + 0.5 - (skinWidth - cornerRadius), 0.0});
-            double dy = std::max({cornerRadius - y - 0.5, y + 0.5 - (skinHeight - cornerRadius), 0.0});
-            double outside = std::hypot(dx, dy) - cornerRadius;
-            if (outside > 0) {
-                auto alpha = static_cast<std::uint32_t>(255 * std::max(0.0, 1 - outside));
+            std::uint32_t colour = grey(0x0E, 0x10, 0x14);
+            // Two side panels, #171A20 to #1F232B from top to bottom.
+            if (y >= 60 && y < 680 && ((x >= 20 && x < 300) || (x >= 725 && x < 1005))) {
+                int step = (y - 60) * 8 / 620;
+                colour = grey(0x17 + step, 0x1A + step, 0x20 + step * 11 / 8);
+                // Rows of raised buttons with a frame and a caption.
+                int bx = (x - 20) % 705;
+                int by = (y - 80) % 48;
+                if (y >= 80 && bx >= 20 && bx < 260 && by < 32) {
+                    bool frame = bx == 20 || bx == 259 || by == 0 || by == 31;
+                    colour = frame ? grey(0x3A, 0x41, 0x4D) : grey(0x26, 0x2B, 0x34);
+                    int cx = bx - 40;
+                    int cy = by - 10;
+                    if (cx >= 0 && cx < 140 && cy >= 0 && cy < 12 && (cx * 7 + cy * 3) % 11 < 4) {
+                        int level = 0x60 + ((cx * 37 + cy * 91) % 0x88);
+                        colour = grey(level, level + 2, level + 5);
+                    }
+                }
+            }
+            // The mouse: an ellipse with a soft inner gradient and a rim.
+            double ex = (x - 512.0) / 170.0;
+            double ey = (y - 360.0) / 270.0;
+            double r = ex * ex + ey * ey;
+            if (r < 1.0) {
+                double shade = 1.0 - 0.6 * std::sqrt(r) - 0.2 * ey;
+                auto level = static_cast<int>(0x20 + 0x30 * shade);
+                colour = r > 0.97 ? grey(0x5A, 0x62, 0x70) : grey(level, level + 3, level + 8);
+            }
+            // Bevelled corners: transparent outside a 12 px bevel, with an
+            // anti-aliased edge.
+            double corner = std::min(x + 0.5, skinWidth - x - 0.5) + std::min(y + 0.5, skinHeight - y - 0.5);
+            if (corner < 13.0) {
+                auto alpha = static_cast<std::uint32_t>(255 * std::clamp(corner - 12.0, 0.0, 1.0));
                 colour = alpha << 24 | (colour & 0xFFFFFFu);
             }
             skin.setPixel(x, y, pelmo::platform::premultiply(colour));

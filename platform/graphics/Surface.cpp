@@ -2,21 +2,86 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace pelmo::platform {
 
+namespace {
+
+bool isPossibleSize(int width, int height)
+{
+    return width > 0 && height > 0 && width <= Surface::maxSide && height <= Surface::maxSide;
+}
+
+// A block of `count` pixels from std::malloc, or from std::calloc when it
+// must start transparent (a large block then comes as fresh zero pages,
+// which are not written twice). Running out of memory throws
+// std::bad_alloc, as any other allocation does.
+std::uint32_t* allocatePixels(std::size_t count, bool zeroed)
+{
+    void* block = zeroed ? std::calloc(count, sizeof(std::uint32_t)) : std::malloc(count * sizeof(std::uint32_t));
+    if (!block)
+        throw std::bad_alloc();
+    return static_cast<std::uint32_t*>(block);
+}
+
+} // namespace
+
 Surface::Surface(int width, int height)
 {
-    if (width <= 0 || height <= 0 || width > maxSide || height > maxSide)
+    if (!isPossibleSize(width, height))
         return;
+    pixels_.reset(allocatePixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), true));
     width_ = width;
     height_ = height;
-    pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+}
+
+Surface Surface::adopt(int width, int height, std::uint32_t* pixels)
+{
+    Surface surface;
+    if (!isPossibleSize(width, height) || !pixels) {
+        std::free(pixels);
+        return surface;
+    }
+    surface.pixels_.reset(pixels);
+    surface.width_ = width;
+    surface.height_ = height;
+    return surface;
+}
+
+Surface::Surface(const Surface& other) : width_(other.width_), height_(other.height_)
+{
+    if (other.pixels_) {
+        pixels_.reset(allocatePixels(pixelCount(), false));
+        std::memcpy(pixels_.get(), other.pixels_.get(), pixelCount() * sizeof(std::uint32_t));
+    }
+}
+
+Surface& Surface::operator=(const Surface& other)
+{
+    if (this != &other)
+        *this = Surface(other);
+    return *this;
+}
+
+Surface::Surface(Surface&& other) noexcept
+    : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
+      pixels_(std::move(other.pixels_))
+{
+}
+
+Surface& Surface::operator=(Surface&& other) noexcept
+{
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    pixels_ = std::move(other.pixels_);
+    return *this;
 }
 
 void Surface::clear(std::uint32_t value)
 {
-    std::fill(pixels_.begin(), pixels_.end(), value);
+    std::fill_n(pixels_.get(), pixelCount(), value);
 }
 
 void Surface::copyFrom(const Surface& source, Rect sourceRect, int x, int y)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <utility>
+
 #include "platform/graphics/Surface.h"
 
 namespace pelmo::platform {
@@ -16,6 +19,31 @@ TEST(SurfaceTest, StartsTransparentAndRefusesImpossibleSizes)
     EXPECT_TRUE(Surface(0, 5).isEmpty());
     EXPECT_TRUE(Surface(-1, 5).isEmpty());
     EXPECT_TRUE(Surface(Surface::maxSide + 1, 1).isEmpty());
+}
+
+TEST(SurfaceTest, TakesOverAMallocBlockAndCopiesOrMovesItsPixels)
+{
+    auto* block = static_cast<std::uint32_t*>(std::malloc(6 * sizeof(std::uint32_t)));
+    for (std::uint32_t i = 0; i < 6; ++i)
+        block[i] = 0xFF000000u | i;
+    Surface adopted = Surface::adopt(3, 2, block);
+    ASSERT_EQ(adopted.width(), 3);
+    EXPECT_EQ(adopted.pixel(2, 1), 0xFF000005u);
+
+    Surface copy = adopted;
+    copy.setPixel(0, 0, 0);
+    EXPECT_EQ(adopted.pixel(0, 0), 0xFF000000u);
+    Surface moved = std::move(adopted);
+    EXPECT_TRUE(adopted.isEmpty());
+    EXPECT_TRUE(adopted.pixels().empty());
+    EXPECT_EQ(moved.pixel(2, 1), 0xFF000005u);
+    copy = moved;
+    EXPECT_EQ(copy.pixel(0, 0), 0xFF000000u);
+    copy = Surface();
+    EXPECT_TRUE(copy.pixels().empty());
+
+    // An impossible size frees the block (the leak checker would tell).
+    EXPECT_TRUE(Surface::adopt(0, 2, static_cast<std::uint32_t*>(std::malloc(8))).isEmpty());
 }
 
 TEST(SurfaceTest, CopyClipsAtBothSurfacesEdges)

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <span>
+
 #include "platform/files/AtomicFile.h"
+#include "platform/graphics/PngWriter.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/resources/ImageDecoder.h"
 
@@ -49,10 +53,54 @@ TEST(ImageDecoderTest, OpaqueImagesHaveNoAlphaUnlessTheMaskColourOccurs)
 
 TEST(ImageDecoderTest, HostileOrBrokenFilesYieldNothing)
 {
-    for (const char* name :
-         {"huge_dimensions.png", "truncated.png", "progressive.jpg", "oversized_huffman_table.jpg", "skin.zip"})
+    for (const char* name : {"huge_dimensions.png", "truncated.png", "progressive.jpg", "oversized_huffman_table.jpg",
+                             "skin.zip", "zero_length_idat.png", "idat_longer_than_file.png"})
         EXPECT_FALSE(decodeFixture(name)) << name;
     EXPECT_FALSE(ImageDecoder::decode({}, 0));
+}
+
+// 301 x 3 pixels: enough for several runs of whole groups of four, and an
+// odd group at the end. Opaque pixels of varied colours, with the mask
+// colour placed at the given pixel indexes.
+platform::Surface widePicture(std::uint32_t mask, std::initializer_list<int> masked)
+{
+    platform::Surface picture(301, 3);
+    std::span<std::uint32_t> pixels = picture.pixels();
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | (static_cast<std::uint32_t>(i) * 0x10307u & 0xFFFFFFu);
+    for (int i : masked)
+        pixels[static_cast<std::size_t>(i)] = mask;
+    return picture;
+}
+
+TEST(ImageDecoderTest, EveryPixelOfALargePictureIsConvertedAndKeyedWhereverItLies)
+{
+    const std::uint32_t mask = 0xFF00FF00;
+    struct Case {
+        const char* what;
+        std::initializer_list<int> masked;
+        int translucent; // a pixel index, or -1
+        bool hasAlpha;
+    };
+    const Case cases[] = {
+        {"opaque, no mask colour", {}, -1, false},
+        {"mask colour in an opaque run", {5}, -1, true},
+        {"mask colour in the last, odd group", {902}, -1, true},
+        {"a translucent pixel and the mask colour in one group", {302}, 300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::Surface picture = widePicture(mask, c.masked);
+        if (c.translucent >= 0)
+            picture.pixels()[static_cast<std::size_t>(c.translucent)] = platform::premultiply(0x80FF00FF);
+        auto image = ImageDecoder::decode(platform::PngWriter::encode(picture), mask);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->hasAlpha, c.hasAlpha);
+        for (std::size_t i = 0; i < picture.pixels().size(); ++i) {
+            std::uint32_t expected = picture.pixels()[i] == mask ? 0 : picture.pixels()[i];
+            ASSERT_EQ(image->bitmap.pixels()[i], expected) << "pixel " << i;
+        }
+    }
 }
 
 TEST(ImageDecoderTest, DecodeImageFileReadsFromTheSkinFolderAndRemembersTheType)

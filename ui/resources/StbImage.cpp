@@ -11,6 +11,9 @@
 #define STBI_NO_TGA
 #define STBI_NO_PNM
 #define STBI_MAX_DIMENSIONS 8192
+// STBI_MALLOC, STBI_REALLOC and STBI_FREE are left to their defaults, the C
+// library's malloc, realloc and free: loadRgba hands its pixels over as a
+// std::malloc block.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
