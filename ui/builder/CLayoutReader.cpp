@@ -121,16 +121,27 @@ std::string utf16ToUtf8(const std::uint8_t* bytes, std::size_t size, bool bigEnd
 // two library searches.
 std::size_t findValueEnd(std::string_view text, std::size_t from, char stop, bool& ampersand)
 {
+    const char* begin = text.data() + from;
+    const std::size_t size = text.size() - from;
+    // Short values are scanned inline, long ones (image strings) with the
+    // library's vector search.
+    constexpr std::size_t inlineScan = 16;
     bool seen = false;
-    for (std::size_t at = from; at < text.size(); ++at) {
-        char c = text[at];
-        if (c == stop) {
+    for (std::size_t at = 0; at < std::min(size, inlineScan); ++at) {
+        if (begin[at] == stop) {
             ampersand = seen;
-            return at;
+            return from + at;
         }
-        seen |= c == '&';
+        seen |= begin[at] == '&';
     }
-    return std::string_view::npos;
+    if (size <= inlineScan)
+        return std::string_view::npos;
+    const void* end = std::memchr(begin + inlineScan, stop, size - inlineScan);
+    if (!end)
+        return std::string_view::npos;
+    const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(end) - begin);
+    ampersand = seen || std::memchr(begin + inlineScan, '&', length - inlineScan) != nullptr;
+    return from + length;
 }
 
 // The first `count` characters of valid UTF-8 `text`.
