@@ -8,6 +8,13 @@ namespace pelmo::platform {
 
 enum class MessageIcon { Information, Warning, Error };
 
+// One message as it was shown, for the tests that check what the user saw.
+struct ShownMessage {
+    std::string caption;
+    std::string text;
+    MessageIcon icon;
+};
+
 // A plain message to the user with an OK button, for problems that come up
 // before or outside the program's own skinned popups. The desktop shows a
 // window; a command-line tool prints a line; tests record what was shown.
@@ -30,11 +37,7 @@ private:
 
 class RecordingMessageBox final : public MessageBox {
 public:
-    struct Shown {
-        std::string caption;
-        std::string text;
-        MessageIcon icon;
-    };
+    using Shown = ShownMessage;
     void show(std::string_view caption, std::string_view text, MessageIcon icon) override
     {
         shown.push_back({std::string(caption), std::string(text), icon});

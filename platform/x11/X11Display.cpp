@@ -17,6 +17,7 @@
 #include "platform/window/FdWatchSet.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/x11/X11InstanceNotice.h"
 #include "platform/x11/X11KeyMap.h"
 
 #include <X11/Xatom.h>
@@ -119,6 +120,7 @@ struct X11Display::Impl {
     Atom typeDialog = 0;
     Atom typeNormal = 0;
     Atom typePopupMenu = 0;
+    Atom instanceNotice = 0;
     // The CLIPBOARD selection: an unmapped window of ours owns it and
     // receives the answers of other owners; the text we offer; the time of
     // the last user input, which selection requests should carry.
@@ -292,6 +294,7 @@ std::unique_ptr<X11Display> X11Display::open(const std::string& name, std::strin
     impl->typeDialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
     impl->typeNormal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
     impl->typePopupMenu = XInternAtom(display, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
+    impl->instanceNotice = XInternAtom(display, X11InstanceNotice::atomName, False);
     impl->clipboardAtom = XInternAtom(display, "CLIPBOARD", False);
     impl->targetsAtom = XInternAtom(display, "TARGETS", False);
     impl->textAtom = XInternAtom(display, "TEXT", False);
@@ -927,7 +930,9 @@ void X11Display::Impl::handle(XEvent& event)
         }
         break;
     case ClientMessage:
-        if (static_cast<Atom>(event.xclient.data.l[0]) == wmDelete)
+        if (event.xclient.message_type == instanceNotice)
+            system->postMessage(handle, X11InstanceNotice::message, 0, 0);
+        else if (static_cast<Atom>(event.xclient.data.l[0]) == wmDelete)
             system->nativeCloseRequested(handle);
         break;
     default:
