@@ -915,8 +915,16 @@ void X11Display::Impl::handle(XEvent& event)
     case FocusIn:
         if (native->inputContext)
             XSetICFocus(native->inputContext);
-        if (event.xfocus.mode == NotifyNormal && system->activeWindow() != handle)
-            system->setActiveWindow(handle);
+        if (event.xfocus.mode == NotifyNormal && system->activeWindow() != handle) {
+            // The focus given to an earlier window can arrive after a later
+            // window took it: only the window that holds the focus now
+            // becomes active, or two windows would hand it back and forth.
+            Window focused = 0;
+            int revert = 0;
+            XGetInputFocus(display, &focused, &revert);
+            if (focused == native->window)
+                system->setActiveWindow(handle);
+        }
         break;
     case FocusOut:
         if (native->inputContext)

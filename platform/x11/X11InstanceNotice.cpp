@@ -75,7 +75,7 @@ X11InstanceNotice::Result X11InstanceNotice::send(std::string_view windowClass, 
     Display* x = connection.get();
     XErrorHandler previous = XSetErrorHandler(noteError);
     const Window target = findClass(x, XDefaultRootWindow(x), std::string(windowClass), 0);
-    Result result = Result::NoWindow;
+    Result result = Result::NotFound;
     if (target) {
         XEvent event{};
         event.xclient.type = ClientMessage;
@@ -88,7 +88,7 @@ X11InstanceNotice::Result X11InstanceNotice::send(std::string_view windowClass, 
         XSendEvent(x, target, False, NoEventMask, &event);
         XSync(x, False);
         // The window went away in the meantime: its program is ending.
-        result = requestFailed ? Result::NoWindow : Result::Sent;
+        result = requestFailed ? Result::NotFound : Result::Sent;
     }
     XSetErrorHandler(previous);
     return result;

@@ -21,8 +21,14 @@ std::vector<WindowMessage> received;
 
 LResult recordingProcedure(WindowSystem& windows, WindowHandle window, unsigned message, WParam wParam, LParam lParam)
 {
-    if (message >= WM_USER)
-        received.push_back(WindowMessage{window, message, wParam, lParam});
+    if (message >= WM_USER) {
+        WindowMessage seen;
+        seen.window = window;
+        seen.message = message;
+        seen.wParam = wParam;
+        seen.lParam = lParam;
+        received.push_back(seen);
+    }
     return windows.defWindowProc(window, message, wParam, lParam);
 }
 
@@ -51,7 +57,7 @@ TEST(X11InstanceNotice, ASecondStartFindsTheRunningMainWindowByClassAndItsLoopRe
     test::XvfbServer xvfb;
     ASSERT_TRUE(xvfb.running()) << "Xvfb did not start";
     std::string error;
-    EXPECT_EQ(X11InstanceNotice::send("MSUIMainFrame", xvfb.display(), &error), X11InstanceNotice::Result::NoWindow);
+    EXPECT_EQ(X11InstanceNotice::send("MSUIMainFrame", xvfb.display(), &error), X11InstanceNotice::Result::NotFound);
 
     // The running instance: a window of another class above its main window.
     std::unique_ptr<WindowSystem> windows = WindowSystem::open(WindowSystem::Choice::X11, xvfb.display(), &error);
@@ -92,7 +98,7 @@ TEST(X11InstanceNotice, ASecondStartFindsTheRunningMainWindowByClassAndItsLoopRe
     EXPECT_EQ(received[0].message, WM_USER + 103);
     EXPECT_EQ(received[0].lParam, 0);
 
-    EXPECT_EQ(X11InstanceNotice::send("NoSuchFrame", xvfb.display()), X11InstanceNotice::Result::NoWindow);
+    EXPECT_EQ(X11InstanceNotice::send("NoSuchFrame", xvfb.display()), X11InstanceNotice::Result::NotFound);
 }
 
 TEST(X11InstanceNotice, AnUnreachableDisplayIsReported)
