@@ -76,6 +76,16 @@ std::string plain(const fs::path& path)
     return text;
 }
 
+// Whether the control is the container or inside it (a list's item has the
+// focus after a click).
+bool within(const CControlUI* control, const CControlUI* container)
+{
+    for (; control; control = control->GetParent())
+        if (control == container)
+            return true;
+    return false;
+}
+
 void sortNames(std::vector<std::string>& names)
 {
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -273,7 +283,7 @@ LResult CFileChooserWnd::FilterMessage(unsigned message, WParam wParam, LParam, 
     } else if (wParam == VK_RETURN) {
         handled = true;
         const int folder = folderList_->GetCurSel();
-        if (manager_.GetFocus() == folderList_ && folder >= 0 && folder < static_cast<int>(folders_.size()))
+        if (within(manager_.GetFocus(), folderList_) && folder >= 0 && folder < static_cast<int>(folders_.size()))
             EnterFolder(fs::path(folder_) / folders_[static_cast<std::size_t>(folder)]);
         else
             Accept();
