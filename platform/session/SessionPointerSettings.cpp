@@ -1,15 +1,12 @@
 #include "platform/session/SessionPointerSettings.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files/AtomicFile.h"
+#include "platform/system/SessionFolder.h"
 #include "platform/x11/X11PointerControl.h"
 
 namespace pelmo::platform {
@@ -51,42 +48,13 @@ SessionPointerSettings::SessionPointerSettings(std::string storeFile, std::optio
 
 std::unique_ptr<SessionPointerSettings> SessionPointerSettings::forThisSession()
 {
-    std::string folder;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        folder = std::string(runtime) + "/pelmo";
-    } else {
-        std::error_code failure;
-        std::string temporary = std::filesystem::temp_directory_path(failure).string();
-        if (failure || temporary.empty())
-            temporary = "/tmp";
-        if (temporary.back() != '/')
-            temporary.push_back('/');
-        folder = temporary + "pelmo-" + std::to_string(::getuid());
-    }
-
+    const std::string folder = SessionFolder::path();
     std::optional<std::string> display;
     if (const char* name = std::getenv("DISPLAY"); name && *name)
         display = name;
     auto settings = std::make_unique<SessionPointerSettings>(folder + "/pointer-settings", display);
-    settings->refusal_ = preparePrivateFolder(folder, ::getuid());
+    settings->refusal_ = SessionFolder::prepare(folder, ::getuid());
     return settings;
-}
-
-std::string SessionPointerSettings::preparePrivateFolder(const std::string& folder, uid_t owner)
-{
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return "cannot create " + folder + ": " + std::strerror(errno);
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0)
-        return "cannot look at " + folder + ": " + std::strerror(errno);
-    if (!S_ISDIR(info.st_mode))
-        return folder + " is not a folder; remove it so that the pointer settings can be kept there";
-    if (info.st_uid != owner)
-        return folder + " belongs to user " + std::to_string(info.st_uid)
-            + ", not to this user; the pointer settings are not kept there. Remove it, or set XDG_RUNTIME_DIR";
-    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        return "cannot close " + folder + " to other users: " + std::strerror(errno);
-    return {};
 }
 
 PointerValues SessionPointerSettings::read()

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 #include "platform/session/PointerSettings.h"
 
@@ -20,18 +19,11 @@ public:
     // pointer acceleration follows the speed (none: the file alone).
     SessionPointerSettings(std::string storeFile, std::optional<std::string> display);
 
-    // The store in $XDG_RUNTIME_DIR/pelmo, else in pelmo-UID in the
-    // temporary folder ($TMPDIR, else /tmp), and the display in $DISPLAY, if
-    // any. When the folder is not this user's alone, nothing is read from it
-    // and writing fails with the reason.
+    // The store in the session folder ($XDG_RUNTIME_DIR/pelmo, else
+    // pelmo-UID in the temporary folder, see SessionFolder), and the display
+    // in $DISPLAY, if any. When the folder is not this user's alone, nothing
+    // is read from it and writing fails with the reason.
     static std::unique_ptr<SessionPointerSettings> forThisSession();
-
-    // Makes `folder` with mode 0700 unless it exists, and checks that it is a
-    // real folder (not a link) owned by `owner`; a folder of the owner's that
-    // others may enter is closed to them. Returns the problem, empty when the
-    // folder can be used. A shared temporary folder lets anyone make the
-    // folder first, so one made by someone else is refused.
-    static std::string preparePrivateFolder(const std::string& folder, uid_t owner);
 
     PointerValues read() override;
     bool write(const PointerValues& values, std::string* error = nullptr) override;

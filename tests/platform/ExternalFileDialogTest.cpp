@@ -14,6 +14,7 @@
 #include "platform/window/HeadlessDisplay.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
+#include "ScopedVariable.h"
 #include "tests/platform/TemporaryFolder.h"
 
 using namespace pelmo;
@@ -34,26 +35,6 @@ if [ -f "$here/answer" ]; then cat "$here/answer"; fi
 exit "$(cat "$here/status" 2>/dev/null || echo 0)"
 )sh";
 
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 void writeText(const std::string& path, const std::string& text)
 {
@@ -118,8 +99,8 @@ struct ExternalChooser : ::testing::Test {
 
     test::TemporaryFolder bin;
     test::TemporaryFolder profiles;
-    ScopedEnvironment path;
-    ScopedEnvironment desktop;
+    test::ScopedVariable path;
+    test::ScopedVariable desktop;
     HeadlessDisplay* display = nullptr;
     std::unique_ptr<WindowSystem> windows;
     WindowHandle owner = NoWindow;
@@ -196,7 +177,7 @@ TEST_F(ExternalChooser, OnAKdeDesktopKdialogIsPreferredWithItsOwnSyntax)
 {
     install("zenity");
     install("kdialog");
-    ScopedEnvironment kde("XDG_CURRENT_DESKTOP", "KDE");
+    test::ScopedVariable kde("XDG_CURRENT_DESKTOP", "KDE");
     auto dialog = chooser();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->tool(), ExternalFileDialog::Tool::KDialog);
@@ -209,7 +190,7 @@ TEST_F(ExternalChooser, OnAKdeDesktopKdialogIsPreferredWithItsOwnSyntax)
 
 TEST_F(ExternalChooser, WithoutAChooserOnThePathThereIsNone)
 {
-    ScopedEnvironment onlyBin("PATH", bin.path() + "::relative");
+    test::ScopedVariable onlyBin("PATH", bin.path() + "::relative");
     EXPECT_EQ(chooser(), nullptr);
 }
 

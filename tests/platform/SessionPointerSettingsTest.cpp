@@ -85,40 +85,5 @@ TEST(SessionPointerSettings, WithoutARuntimeFolderTheStoreIsInAFolderOfThisUsers
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
 }
 
-TEST(SessionPointerSettings, OnlyAFolderOfTheUsersOwnIsTakenAndItIsClosedToOthers)
-{
-    test::TemporaryFolder temporary;
-    const std::string open = temporary.file("open"), file = temporary.file("file"), link = temporary.file("link");
-    ASSERT_EQ(::mkdir(open.c_str(), 0777), 0);
-    ::chmod(open.c_str(), 0777);
-    std::ofstream(file) << "x";
-    std::filesystem::create_directory_symlink(open, link);
-    const uid_t me = ::getuid();
-    const struct {
-        std::string folder;
-        uid_t owner;
-        const char* problem; // empty: usable
-    } cases[] = {
-        {temporary.file("new"), me, ""},
-        {open, me, ""},
-        {open, me + 1, "belongs to user"},
-        {file, me, "is not a folder"},
-        {link, me, "is not a folder"},
-        {temporary.file("missing/new"), me, "cannot create"},
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.folder);
-        const std::string problem = SessionPointerSettings::preparePrivateFolder(row.folder, row.owner);
-        if (*row.problem == '\0') {
-            EXPECT_EQ(problem, "");
-            struct stat info {};
-            ASSERT_EQ(::lstat(row.folder.c_str(), &info), 0);
-            EXPECT_EQ(info.st_mode & 0777, 0700u);
-        } else {
-            EXPECT_NE(problem.find(row.problem), std::string::npos) << problem;
-        }
-    }
-}
-
 } // namespace
 } // namespace pelmo::platform

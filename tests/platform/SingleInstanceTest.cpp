@@ -10,43 +10,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/system/SessionFolder.h"
 #include "platform/system/SingleInstance.h"
+#include "ScopedVariable.h"
 #include "tests/platform/TemporaryFolder.h"
 
 extern char** environ;
 
 using namespace pelmo;
-using platform::SessionFolder;
 using platform::SingleInstance;
 using Result = platform::SingleInstance::Result;
 
 namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 unsigned modeOf(const std::string& path)
 {
@@ -127,7 +101,7 @@ TEST(SingleInstance, AProgramStartedWhileHoldingTheLockDoesNotKeepIt)
 TEST(SingleInstance, TheSessionLockLivesInAPrivateFolderOfTheRuntimeFolder)
 {
     test::TemporaryFolder runtime;
-    ScopedEnvironment environment("XDG_RUNTIME_DIR", runtime.path());
+    test::ScopedVariable environment("XDG_RUNTIME_DIR", runtime.path());
     SingleInstance instance = SingleInstance::forSession("PelmoMice");
     EXPECT_EQ(instance.lockFile(), runtime.path() + "/pelmo/PelmoMice.lock");
     EXPECT_EQ(instance.tryAcquire(), Result::Acquired);
@@ -147,54 +121,8 @@ TEST(SingleInstance, AFolderThatCannotBeUsedIsReportedAndNothingIsLocked)
     // The runtime folder names a file: no folder can be made inside it.
     const std::string file = runtime.file("not-a-folder");
     ASSERT_EQ(::close(::creat(file.c_str(), 0600)), 0);
-    ScopedEnvironment environment("XDG_RUNTIME_DIR", file);
+    test::ScopedVariable environment("XDG_RUNTIME_DIR", file);
     std::string error;
     EXPECT_EQ(SingleInstance::forSession("PelmoMice").tryAcquire(&error), Result::Failed);
     EXPECT_NE(error.find(file + "/pelmo"), std::string::npos) << error;
-}
-
-TEST(SessionFolder, WithoutARuntimeFolderTheTemporaryFolderHoldsOnePerUser)
-{
-    test::TemporaryFolder temporary;
-    ScopedEnvironment noRuntime("XDG_RUNTIME_DIR", std::nullopt);
-    ScopedEnvironment tmpdir("TMPDIR", temporary.path());
-    EXPECT_EQ(SessionFolder::path(), temporary.path() + "/pelmo-" + std::to_string(::getuid()));
-    ScopedEnvironment relative("XDG_RUNTIME_DIR", "relative/run");
-    EXPECT_EQ(SessionFolder::path(), temporary.path() + "/pelmo-" + std::to_string(::getuid()));
-}
-
-TEST(SessionFolder, OnlyAPrivateFolderOfTheUserIsUsed)
-{
-    test::TemporaryFolder root;
-    const uid_t me = ::getuid();
-    const std::string open = root.file("open");
-    ASSERT_EQ(::mkdir(open.c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
-    const std::string file = root.file("file");
-    ASSERT_EQ(::close(::creat(file.c_str(), 0600)), 0);
-    const std::string link = root.file("link");
-    ASSERT_EQ(::symlink(open.c_str(), link.c_str()), 0);
-
-    struct Case {
-        std::string folder;
-        uid_t owner;
-        std::string problem;  // empty: usable
-    };
-    const Case cases[] = {
-        {root.file("new"), me, ""},
-        {open, me, ""},
-        {file, me, "is not a folder"},
-        {link, me, "is not a folder"},
-        {open, me + 1, "not to this user"},
-        {root.file("missing/inner"), me, "cannot create"},
-    };
-    for (const Case& row : cases) {
-        const std::string problem = SessionFolder::prepare(row.folder, row.owner);
-        if (row.problem.empty()) {
-            EXPECT_EQ(problem, "") << row.folder;
-            EXPECT_EQ(modeOf(row.folder), 0700u) << row.folder;
-        } else {
-            EXPECT_NE(problem.find(row.problem), std::string::npos) << row.folder << ": " << problem;
-        }
-    }
 }

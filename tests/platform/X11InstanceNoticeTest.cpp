@@ -56,12 +56,14 @@ TEST(X11InstanceNotice, ASecondStartFindsTheRunningMainWindowByClassAndItsLoopRe
 {
     test::XvfbServer xvfb;
     ASSERT_TRUE(xvfb.running()) << "Xvfb did not start";
+    // The running instance's connection comes first: a server that loses its
+    // last client starts over and turns connections away meanwhile.
     std::string error;
-    EXPECT_EQ(X11InstanceNotice::send("MSUIMainFrame", xvfb.display(), &error), X11InstanceNotice::Result::NotFound);
-
-    // The running instance: a window of another class above its main window.
     std::unique_ptr<WindowSystem> windows = WindowSystem::open(WindowSystem::Choice::X11, xvfb.display(), &error);
     ASSERT_TRUE(windows) << error;
+    EXPECT_EQ(X11InstanceNotice::send("MSUIMainFrame", xvfb.display(), &error), X11InstanceNotice::Result::NotFound);
+
+    // Its windows: a popup of another class above its main window.
     auto& x11 = static_cast<X11Display&>(windows->backend());
     for (const char* name : {"MSUIMainFrame", "PopupWnd"})
         windows->registerClass(WindowClass{name, 0, &recordingProcedure});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/x11/X11Display.h"
+#include "ScopedVariable.h"
 #include "tests/platform/TemporaryFolder.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/ui/WindowTestSupport.h"
@@ -25,29 +26,6 @@ namespace {
 
 void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // A folder of profiles: two at the top beside a text file and a hidden
 // profile, a hidden folder, and a folder "Games" with two more.
@@ -247,8 +225,8 @@ TEST(DesktopFileDialog, TheDesktopsChooserIsUsedOnlyOnX11AndGivesWayToOursWhenIt
     test::TemporaryFolder bin;
     writeText(bin.file("zenity"), "#!/bin/sh\nexit 255\n");
     ::chmod(bin.file("zenity").c_str(), 0755);
-    ScopedEnvironment path("PATH", bin.path() + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : ""));
-    ScopedEnvironment noChoice("PELMO_FILE_DIALOG", std::nullopt);
+    test::ScopedVariable path("PATH", bin.path() + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : ""));
+    test::ScopedVariable noChoice("PELMO_FILE_DIALOG", std::nullopt);
     FileRequest request;
     request.title = "Load profile";
     request.folder = bin.path();
@@ -265,7 +243,7 @@ TEST(DesktopFileDialog, TheDesktopsChooserIsUsedOnlyOnX11AndGivesWayToOursWhenIt
     std::unique_ptr<WindowSystem> windows = WindowSystem::open(WindowSystem::Choice::X11, xvfb.display(), &error);
     ASSERT_TRUE(windows) << error;
     {
-        ScopedEnvironment builtin("PELMO_FILE_DIALOG", "builtin");
+        test::ScopedVariable builtin("PELMO_FILE_DIALOG", "builtin");
         EXPECT_EQ(DesktopFileDialog(*windows).external(), nullptr);
     }
     DesktopFileDialog dialog(*windows);
