@@ -32,6 +32,7 @@ bool SkinnedPopupWnd::Init(ui::CControlUI* owner, int x, int y)
     y_ = y;
     if (Create(ownerManager->Windows(), ownerManager->GetPaintWindow(), "", WS_POPUP, WS_EX_TOOLWINDOW) == NoWindow)
         return false;
+    ownedByWindow_ = true;
     ShowWindow(true, true);
     CentreOnOwner();
     Windows().sendMessage(Windows().topLevel(ownerManager->GetPaintWindow()), WM_NCACTIVATE, 1, 0);
@@ -44,16 +45,19 @@ bool SkinnedPopupWnd::Init(ui::CControlUI* owner, int x, int y)
     return true;
 }
 
-void SkinnedPopupWnd::OnCreate()
+bool SkinnedPopupWnd::OnCreate()
 {
     Windows().setStyle(window_, (Windows().style(window_) & ~WS_CAPTION) | WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
     manager_.Init(Windows(), window_);
     manager_.AddMessagePrefilter(this);
     ui::CLayoutBuilder builder;
-    if (ui::CControlUI* root = builder.Create(layoutId_, "xml", nullptr, &manager_))
-        manager_.AttachRoot(root);
+    ui::CControlUI* root = builder.Create(layoutId_, "xml", nullptr, &manager_);
+    if (!root)
+        return false;
+    manager_.AttachRoot(root);
     manager_.AddNotificationListener(this);
     manager_.SetRoundCorner(3, 3);
+    return true;
 }
 
 LResult SkinnedPopupWnd::HitTest(LParam lParam) const
@@ -74,8 +78,7 @@ LResult SkinnedPopupWnd::HandleWindowMessage(unsigned message, WParam wParam, LP
 {
     switch (message) {
     case WM_CREATE:
-        OnCreate();
-        return 0;
+        return OnCreate() ? 0 : -1;
     case WM_SIZE: {
         const ui::UISize corner = manager_.GetRoundCorner();
         if (wParam != SIZE_MINIMIZED && (corner.cx != 0 || corner.cy != 0)) {
@@ -144,7 +147,9 @@ LResult SkinnedPopupWnd::FilterMessage(unsigned message, WParam wParam, LParam, 
 void SkinnedPopupWnd::FinalMessage(WindowHandle)
 {
     manager_.RemoveMessagePrefilter(this);
-    delete this;
+    // A window that went during a failed Init leaves the popup to its creator.
+    if (ownedByWindow_)
+        delete this;
 }
 
 } // namespace pelmo::app

@@ -24,9 +24,10 @@ struct PopupKind {
 // popup's kind; the answer goes back as a queued notification from the
 // owner control, so it reaches the owner's window after the click handler
 // here has returned. It centres itself on its owner's window, can be dragged
-// by its caption band, takes Return as OK and Escape as Cancel, and deletes
-// itself once its window is gone. The caller creates it with new and never
-// deletes it.
+// by its caption band, and takes Return as OK and Escape as Cancel. The
+// caller creates it with new and owns it until Init succeeds, so it deletes a
+// popup whose Init failed; from a successful Init on the popup belongs to
+// its window and deletes itself once the window is gone.
 class SkinnedPopupWnd : public ui::CWindowWnd, public ui::INotifyUI, public ui::IMessageFilterUI {
 public:
     // `popupOpen` is the program's flag that a popup is up; it outlives every popup.
@@ -35,7 +36,9 @@ public:
 
     // Shows the popup for `owner`, which receives the answer. Nothing happens
     // without an owner that belongs to a window. (x, y) is kept but the popup
-    // centres itself on the owner's window.
+    // centres itself on the owner's window. False, with no window left, when
+    // the popup cannot be shown (no owner, or its window or layout could not
+    // be made).
     bool Init(ui::CControlUI* owner, int x, int y);
 
     ui::CUIManager& Manager() { return manager_; }
@@ -55,7 +58,9 @@ protected:
     void Answer(bool ok);
 
 private:
-    void OnCreate();
+    // False when the layout cannot be built: a popup without its buttons
+    // could never be answered.
+    bool OnCreate();
     platform::LResult HitTest(platform::LParam lParam) const;
     const PopupKind* Kind() const;
 
@@ -68,6 +73,8 @@ private:
     int x_ = 0;
     int y_ = 0;
     bool answered_ = false;
+    // Set once Init has succeeded: from then on the window owns the popup.
+    bool ownedByWindow_ = false;
 };
 
 } // namespace pelmo::app

@@ -1,5 +1,7 @@
 #include "app/settings/StoredText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace pelmo::app {
@@ -98,6 +100,20 @@ std::string replaceInvalidUtf8(std::string_view text, std::string_view replaceme
 std::string displayText(std::string_view stored)
 {
     return replaceInvalidUtf8(stored, "\xEF\xBF\xBD");
+}
+
+std::string profileLabelText(std::string_view storedFileName)
+{
+    std::string text = displayText(storedFileName);
+    constexpr std::string_view extension = ".zrp";
+    if (text.size() > extension.size()) {
+        const std::string_view tail = std::string_view(text).substr(text.size() - extension.size());
+        if (std::equal(tail.begin(), tail.end(), extension.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == b;
+            }))
+            text.resize(text.size() - extension.size());
+    }
+    return text;
 }
 
 } // namespace pelmo::app

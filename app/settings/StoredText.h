@@ -41,4 +41,9 @@ std::string replaceInvalidUtf8(std::string_view text, std::string_view replaceme
 // A stored text made safe to show and to convert to UTF-16.
 std::string displayText(std::string_view stored);
 
+// What the profile name labels show for a profile's stored file name: the
+// display text without a final ".zrp" (in any case), which a name of four
+// characters or fewer keeps.
+std::string profileLabelText(std::string_view storedFileName);
+
 } // namespace pelmo::app

@@ -1,6 +1,7 @@
 #include "app/shell/CPelmoMainWnd.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "app/link/DeviceLink.h"
 #include "app/link/DeviceWorker.h"
@@ -13,9 +14,11 @@
 #include "app/settings/SettingsStore.h"
 #include "app/settings/StoreDefaults.h"
 #include "app/settings/StoredText.h"
+#include "app/shell/ProfileFileFlow.h"
 #include "app/texts/Languages.h"
 #include "app/texts/MainWindowTexts.h"
 #include "app/texts/TextTable.h"
+#include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextLayout.h"
@@ -87,6 +90,9 @@ void CPelmoMainWnd::OnCreate()
         manager_.AttachRoot(root);
     manager_.AddNotificationListener(this);
     SetUpControls();
+    context_.fileDialog.setOwner(window_);
+    profileFiles_ = std::make_unique<ProfileFileFlow>(ProfileFileContext{
+        context_.store, context_.files, context_.messages, context_.fileDialog, *this});
 }
 
 void CPelmoMainWnd::SetLanguageFont()
@@ -287,6 +293,8 @@ void CPelmoMainWnd::OnNotification(ui::UINotification& notification)
     }
     if (!notification.sender)
         return;
+    if (profileFiles_ && profileFiles_->OnNotification(notification))
+        return;
     ui::CControlUI& sender = *notification.sender;
     if (type == "click")
         OnClick(sender);
@@ -341,9 +349,6 @@ void CPelmoMainWnd::OnClick(ui::CControlUI& sender)
             OpenPopup(CPopupMessageWnd::kMasterReset, kMasterResetPopup, sender, point);
     } else if (name == n::kProfileOkBtn.name || name == n::kPerfProfileOkBtn.name) {
         RequestApply();
-    } else if (name == n::kProfileCancelBtn.name || name == n::kPerfProfileCancelBtn.name) {
-        context_.files.readAllProfiles();
-        refreshProfileView(currentProfile_);
     } else {
         for (std::size_t i = 0; i < n::kProfileOptions.size(); ++i)
             if (name == n::kProfileOptions[i].name || name == n::kPerfProfileOptions[i].name)
@@ -386,8 +391,11 @@ void CPelmoMainWnd::OnSelectChanged(ui::CControlUI& sender)
         }
     if (name == n::kLedLightOnOffOption.name) {
         const bool on = static_cast<ui::COptionUI&>(sender).IsSelected();
+        const std::uint8_t before = context_.store.lightsOn;
         context_.store.lightsOn = on ? 1 : 0;
-        context_.link.setLights(context_.worker, on, [](const LinkResult&) {});
+        context_.link.setLights(context_.worker, on, [this, on, before](const LinkResult& result) {
+            OnLightsSwitched(result, on, before);
+        });
         return;
     }
     for (std::size_t i = 0; i < n::kInUseOptions.size(); ++i)
@@ -395,6 +403,20 @@ void CPelmoMainWnd::OnSelectChanged(ui::CControlUI& sender)
             context_.store.profiles[i].enabled = static_cast<ui::COptionUI&>(sender).IsSelected() ? 1 : 0;
             return;
         }
+}
+
+void CPelmoMainWnd::OnLightsSwitched(const LinkResult& result, bool on, std::uint8_t before)
+{
+    if (result.ok())
+        return;
+    // The lighting stays as it was: the store and the switch say so.
+    context_.store.lightsOn = before;
+    if (auto* lights = Find<ui::COptionUI>(n::kLedLightOnOffOption.name))
+        lights->Select(before != 0, false);
+    context_.messages.show(kNoticeCaption,
+                           std::string("The mouse did not switch its lighting ") + (on ? "on" : "off") + ": "
+                               + result.describe() + ".\nCheck that the mouse is plugged in, then try again.",
+                           MessageIcon::Error);
 }
 
 void CPelmoMainWnd::OnLanguageSelected(ui::CComboUI& box)
@@ -454,11 +476,11 @@ bool CPelmoMainWnd::OnPopupAnswer(std::string_view type)
 
 void CPelmoMainWnd::OpenPopup(int kind, std::uint32_t flag, ui::CControlUI& owner, Point at)
 {
-    auto* popup = new CPopupMessageWnd(popupOpen_, kind);
-    if (!popup->Init(&owner, at.x, at.y)) {
-        delete popup;
+    // The popup is ours until it is shown; from then on its window owns it.
+    auto popup = std::make_unique<CPopupMessageWnd>(popupOpen_, kind);
+    if (!popup->Init(&owner, at.x, at.y))
         return;
-    }
+    popup.release();
     popupFlags_ |= flag;
 }
 
@@ -564,7 +586,7 @@ void CPelmoMainWnd::refreshProfileView(int profile)
         for (const n::ControlName& option : {n::kInUseOptions[i], n::kPerfInUseOptions[i]})
             if (auto* control = Find<ui::COptionUI>(option.name))
                 control->Select(context_.store.profiles[i].enabled != 0, false);
-    const std::string fileName(fieldText(record.fileName));
+    const std::string fileName = profileLabelText(fieldText(record.fileName));
     for (const n::ControlName& label : {n::kProfileNameLabel, n::kPerfProfileNameLabel})
         if (auto* control = Find<ui::CLabelUI>(label.name))
             control->SetText(fileName);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,9 @@
 #include "ui/window/CWindowWnd.h"
 
 namespace pelmo::platform {
+class FileDialog;
 class MessageBox;
-}
+} // namespace pelmo::platform
 
 namespace pelmo::ui {
 class CComboUI;
@@ -28,6 +30,7 @@ class DeviceLink;
 class DeviceWorker;
 struct LinkResult;
 class MacroLibrary;
+class ProfileFileFlow;
 class SettingsFiles;
 struct SettingsStore;
 
@@ -43,6 +46,8 @@ struct MainWindowContext {
     std::string programFolder;
     // `languageIndex`, owned by the application.
     std::uint8_t& languageIndex;
+    // The file-open and file-save dialogs.
+    platform::FileDialog& fileDialog;
 };
 
 // The program's only main window: the shaped, skinned window with the page
@@ -54,6 +59,7 @@ struct MainWindowContext {
 // window keeps painting, shows a busy pointer and ignores clicks and keys.
 class CPelmoMainWnd final : public ui::CWindowWnd, public ui::INotifyUI, public IDeviceLinkView {
 public:
+    static constexpr const char* kWindowClass = "MSUIMainFrame";
     static constexpr unsigned kShowInstanceMessage = 1127;  // WM_USER + 103
     static constexpr unsigned kBlinkTimer = 13;
     static constexpr unsigned kLeftWarningTimer = 14;
@@ -84,9 +90,11 @@ public:
     bool busy() const { return busy_; }
     // The window has been shown and has started asking for the mouse.
     bool initialised() const { return initialised_; }
+    // The profile bar's Load, Save and Cancel; there once the window is.
+    ProfileFileFlow& profileFiles() { return *profileFiles_; }
 
 protected:
-    std::string WindowClassName() const override { return "MSUIMainFrame"; }
+    std::string WindowClassName() const override { return kWindowClass; }
     unsigned ClassStyle() const override;
     platform::LResult HandleWindowMessage(unsigned message, platform::WParam wParam, platform::LParam lParam) override;
     void OnNotification(ui::UINotification& notification) override;
@@ -105,6 +113,7 @@ private:
     void OnWindowInit();
     void OnClick(ui::CControlUI& sender);
     void OnSelectChanged(ui::CControlUI& sender);
+    void OnLightsSwitched(const LinkResult& result, bool on, std::uint8_t before);
     void OnLanguageSelected(ui::CComboUI& box);
     // True when the type was a popup's answer.
     bool OnPopupAnswer(std::string_view type);
@@ -126,6 +135,7 @@ private:
 
     MainWindowContext context_;
     ui::CUIManager manager_;
+    std::unique_ptr<ProfileFileFlow> profileFiles_;
 
     std::uint8_t currentProfile_ = 0;
     std::uint8_t currentButton_ = 0;

@@ -11,9 +11,13 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/x11/X11Display.h"
+#include "platform/x11/X11InstanceNotice.h"
 #include "ui/core/CUIManager.h"
+#include "ui/dialogs/DesktopFileDialog.h"
 #include "ui/resources/UIResources.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace pelmo::app {
@@ -59,10 +63,38 @@ CPelmoMiceApp::~CPelmoMiceApp()
     worker_.reset();
 }
 
+bool CPelmoMiceApp::KeepToOneInstance(MessageBox& messages)
+{
+    instance_.emplace(SingleInstance::forSession(kInstanceName));
+    std::string error;
+    switch (instance_->tryAcquire(&error)) {
+    case SingleInstance::Result::Acquired:
+        return true;
+    case SingleInstance::Result::Failed:
+        // Without a usable session folder the program still serves the
+        // user; it only cannot tell a second start that it runs.
+        std::fprintf(stderr, "PelmoMice: %s; a second start of the program will not find this one\n", error.c_str());
+        return true;
+    case SingleInstance::Result::HeldElsewhere:
+        break;
+    }
+    anotherInstance_ = true;
+    // The running instance brings its window to the front. Without a window
+    // to find (it is still starting, or runs without a screen) the user is
+    // told where to look instead.
+    if (dynamic_cast<X11Display*>(&windows_->backend())
+        && X11InstanceNotice::send(CPelmoMainWnd::kWindowClass) == X11InstanceNotice::Result::Sent)
+        return false;
+    messages.show("Notice by App", kAlreadyRunningText, MessageIcon::Information);
+    return false;
+}
+
 bool CPelmoMiceApp::InitInstance(std::unique_ptr<WindowSystem> windows, MessageBox& messages,
                                  const DeviceLibrary::Resolver* entryPoints)
 {
     windows_ = std::move(windows);
+    if (!KeepToOneInstance(messages))
+        return false;
     std::string error;
     if (!data_.createFolders(&error))
         messages.show("Notice by App", "The data folder cannot be used: " + error, MessageIcon::Error);
@@ -81,8 +113,9 @@ bool CPelmoMiceApp::InitInstance(std::unique_ptr<WindowSystem> windows, MessageB
     if (worker_->fd() >= 0)
         windows_->backend().watchFd(worker_->fd(), [this] { worker_->deliverFinished(); });
 
+    fileDialog_ = std::make_unique<ui::DesktopFileDialog>(*windows_);
     mainWnd_ = std::make_unique<CPelmoMainWnd>(MainWindowContext{
-        *store_, files_, macros_, link_, *worker_, messages, programFolder_, languageIndex_});
+        *store_, files_, macros_, link_, *worker_, messages, programFolder_, languageIndex_, *fileDialog_});
     if (mainWnd_->Create(*windows_, NoWindow, kWindowTitle, WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 0, 1025, 701)
         == NoWindow) {
         messages.show("Notice by App", "The main window cannot be created.", MessageIcon::Error);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/link/DeviceLibrary.h"
@@ -14,11 +15,13 @@
 #include "app/shell/CommandLine.h"
 #include "platform/hid/TracedClock.h"
 #include "platform/session/PointerSettings.h"
+#include "platform/system/SingleInstance.h"
 #include "platform/time/Clock.h"
 #include "ui/resources/ResourceModule.h"
 #include "ui/window/UIApplication.h"
 
 namespace pelmo::platform {
+class FileDialog;
 class MessageBox;
 class WindowSystem;
 } // namespace pelmo::platform
@@ -27,8 +30,9 @@ namespace pelmo::app {
 
 class CPelmoMainWnd;
 
-// The program: its start-up in order (data folders, language, skin folder,
-// the device library, the main window), the one message loop, and the
+// The program: its start-up in order (one instance per session, data
+// folders, language, skin folder, the device library, the main window), the
+// one message loop, and the
 // lifetime of everything the main window works with. Nothing is saved at
 // exit. A test gives it a window system, a message box and, instead of the
 // library file, entry points bound in-process.
@@ -40,7 +44,9 @@ public:
     CPelmoMiceApp& operator=(const CPelmoMiceApp&) = delete;
 
     // Everything up to the shown main window; false (after saying why)
-    // when the program cannot go on. `messages` outlives the application.
+    // when the program cannot go on, and when another instance runs in this
+    // session (which is then brought to the front, or the user is told).
+    // `messages` outlives the application.
     bool InitInstance(std::unique_ptr<platform::WindowSystem> windows, platform::MessageBox& messages,
                       const DeviceLibrary::Resolver* entryPoints = nullptr);
     // The message loop, until the program is asked to quit; its exit code.
@@ -55,9 +61,24 @@ public:
     SettingsStore& Store() { return *store_; }
     const DataFolder& Data() const { return data_; }
     std::uint8_t LanguageIndex() const { return languageIndex_; }
+    // InitInstance stopped because another instance holds the session.
+    bool AnotherInstanceRuns() const { return anotherInstance_; }
+
+    // The name the session's instance lock goes by.
+    static constexpr const char* kInstanceName = "PelmoMice";
+    // What a second start says when the running instance has no window to
+    // bring to the front.
+    static constexpr const char* kAlreadyRunningText =
+        "AP have been opened, please load it from the right-bottom corner ! ";
 
 private:
+    // False when another instance holds the session.
+    bool KeepToOneInstance(platform::MessageBox& messages);
+
     CommandLine options_;
+    // Held for the whole run; none until InitInstance has asked.
+    std::optional<platform::SingleInstance> instance_;
+    bool anotherInstance_ = false;
     std::string programFolder_;
     DataFolder data_;
     std::unique_ptr<SettingsStore> store_;
@@ -72,6 +93,7 @@ private:
     std::unique_ptr<ui::ResourceModule> module_;
     std::uint8_t languageIndex_ = 0;
     std::unique_ptr<platform::WindowSystem> windows_;
+    std::unique_ptr<platform::FileDialog> fileDialog_;
     // The worker goes before the window and the store its completions use.
     std::unique_ptr<DeviceWorker> worker_;
     std::unique_ptr<CPelmoMainWnd> mainWnd_;

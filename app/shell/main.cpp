@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "app/shell/CPelmoMainWnd.h"
 #include "app/shell/CPelmoMiceApp.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/dialogs/WindowMessageBox.h"
 #include "platform/window/HeadlessDisplay.h"
 #include "platform/window/WindowSystem.h"
 
@@ -33,13 +35,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "PelmoMice: %s (set PELMO_DISPLAY=headless to run without a screen)\n", error.c_str());
         return 1;
     }
-    // A program without a screen still keeps real time.
-    if (auto* headless = dynamic_cast<platform::HeadlessDisplay*>(&windows->backend()))
+    // A program without a screen still keeps real time, and tells its
+    // messages on standard error: nobody could answer a box there.
+    auto* headless = dynamic_cast<platform::HeadlessDisplay*>(&windows->backend());
+    if (headless)
         headless->useRealClock();
-    platform::StderrMessageBox messages("PelmoMice: ");
+    platform::StderrMessageBox printed("PelmoMice: ");
+    platform::WindowMessageBox boxes(*windows);
+    platform::MessageBox& messages = headless ? static_cast<platform::MessageBox&>(printed) : boxes;
     app::CPelmoMiceApp application(options);
-    if (!application.InitInstance(std::move(windows), messages))
-        return 1;
+    if (!application.InitInstance(std::move(windows), messages)) {
+        // A second start has done its work when the running instance came to
+        // the front or the user was told about it; a picture was not taken.
+        return application.AnotherInstanceRuns() && options.snapshot.empty() ? 0 : 1;
+    }
+    boxes.setOwner(application.MainWindow().GetHWND());
     if (!options.snapshot.empty()) {
         if (!application.Snapshot(options.snapshot, 10000, &error)) {
             std::fprintf(stderr, "PelmoMice: cannot save the picture: %s\n", error.c_str());

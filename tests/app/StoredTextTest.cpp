@@ -55,5 +55,18 @@ TEST(StoredText, DisplayTextReplacesWhatIsNotUtf8)
     EXPECT_EQ(displayText("\x80x\xC0\xAF"), "\xEF\xBF\xBDx\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST(StoredText, ProfileLabelsDropAFinalZrpOnlyFromNamesLongerThanIt)
+{
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"best.zrp", "best"}, {"best.ZRP", "best"}, {"a.zrp.zrp", "a.zrp"}, {".zrp", ".zrp"},
+        {"best.zrpx", "best.zrpx"}, {"zrp", "zrp"}, {"", ""}, {"x\x80.zrp", "x\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(profileLabelText(c.stored), c.shown) << c.stored;
+}
+
 } // namespace
 } // namespace pelmo::app

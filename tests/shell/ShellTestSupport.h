@@ -16,6 +16,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/window/HeadlessDisplay.h"
 #include "platform/window/WindowSystem.h"
+#include "ScopedVariable.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/platform/TemporaryFolder.h"
 
@@ -37,6 +38,16 @@ public:
         display = backend.get();
         display->useRealClock();
         auto windows = std::make_unique<platform::WindowSystem>(std::move(backend));
+        app::CommandLine options;
+        options.home = home.path();
+        program = std::make_unique<app::CPelmoMiceApp>(options);
+        const app::DeviceLibrary::Resolver entries = resolverOf(inProcessEntryPoints());
+        return program->InitInstance(std::move(windows), messages, &entries);
+    }
+    // Starts the program on a window system of the test's choosing (an X
+    // server); false when it did not get as far as its window.
+    bool startOn(std::unique_ptr<platform::WindowSystem> windows)
+    {
         app::CommandLine options;
         options.home = home.path();
         program = std::make_unique<app::CPelmoMiceApp>(options);
@@ -72,6 +83,10 @@ public:
         return count;
     }
 
+    // A login session of the test's own: the program's instance lock in
+    // one test never keeps another test's program from starting.
+    TemporaryFolder session;
+    ScopedVariable sessionVariable{"XDG_RUNTIME_DIR", session.path()};
     TemporaryFolder home;
     platform::RecordingMessageBox messages;
     platform::HeadlessDisplay* display = nullptr;

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "app/settings/SettingsStore.h"
+#include "ui/controls/COptionUI.h"
+#include "ui/resources/ResourceModule.h"
+#include "ui/resources/UIResources.h"
+#include "tests/shell/ShellTestSupport.h"
+
+using namespace pelmo;
+namespace n = pelmo::app::names;
+
+namespace {
+
+using MainWindowFaults = test::ProgramTest;
+
+TEST_F(MainWindowFaults, ALightingSwitchTheMouseRefusesIsReportedAndTheSwitchShowsTheLightingAsItIs)
+{
+    const struct {
+        const char* fault;
+        void (*set)(emulator::MouseFaults&);
+    } cases[] = {
+        {"unplugged", [](emulator::MouseFaults& f) { f.unplugged = 1; }},
+        {"a failed report", [](emulator::MouseFaults& f) { f.failSetAt = 1; }},
+    };
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(settle());
+    auto* lights = dynamic_cast<ui::COptionUI*>(control(n::kLedLightOnOffOption.name));
+    ASSERT_NE(lights, nullptr);
+    ASSERT_TRUE(lights->IsSelected());
+    for (const auto& c : cases) {
+        messages.shown.clear();
+        c.set(faults());
+        click(n::kLedLightOnOffOption.name);
+        ASSERT_TRUE(windows().loop().runUntil([&] { return !messages.shown.empty(); }, 5000)) << c.fault;
+        EXPECT_NE(messages.shown[0].text.find("mouse"), std::string::npos) << messages.shown[0].text;
+        EXPECT_EQ(messages.shown[0].caption, "Notice by App");
+        EXPECT_TRUE(lights->IsSelected()) << c.fault;
+        EXPECT_EQ(program->Store().lightsOn, 1) << c.fault;
+        faults() = {};
+    }
+    EXPECT_EQ(mouseState().lightsOn, 1);
+}
+
+TEST_F(MainWindowFaults, APopupWhoseWindowCannotBeMadeIsNotShownAndTheWindowGoesOn)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(settle());
+    // Without its layout the confirmation could never be answered, so its
+    // window is not made.
+    const ui::ResourceModule* layouts = ui::UIResources::GetProgramModule();
+    ASSERT_NE(layouts, nullptr);
+    const ui::ResourceModule withoutLayouts(layouts->fileName(), {});
+    ui::UIResources::SetProgramModule(&withoutLayouts);
+    click(n::kQuitBtn.name);
+    ui::UIResources::SetProgramModule(layouts);
+    EXPECT_EQ(shown("PopupWnd"), 0);
+    EXPECT_FALSE(window().popupOpen());
+    EXPECT_EQ(window().popupFlags(), 0u);
+
+    click(n::kQuitBtn.name);
+    EXPECT_EQ(shown("PopupWnd"), 1);
+    EXPECT_TRUE(window().popupFlags() & app::CPelmoMainWnd::kExitPopup);
+}
+
+} // namespace
