@@ -134,7 +134,6 @@ void normalise(MouseState& state)
     state.faults.unplugged = state.faults.unplugged != 0 ? 1 : 0;
     state.faults.overrideStatus = state.faults.overrideStatus != 0 ? 1 : 0;
     std::fill(std::begin(state.reserved), std::end(state.reserved), std::uint8_t{0});
-    state.faults.reserved = 0;
 }
 
 } // namespace
@@ -283,8 +282,11 @@ void EmulatedMouse::storeProfileHalf(std::span<const std::uint8_t> request)
     std::uint8_t status = kStatusFailed;
 
     if (command == kCommandWriteProfileHalf && validProfileHalf(profile, half)) {
+        const bool dropped = state_.faults.dropProfileWriteAt != 0 && --state_.faults.dropProfileWriteAt == 0;
         auto source = request.subspan(kPayloadOffset, kHalfSize);
-        std::copy(source.begin(), source.end(), state_.images[profile].begin() + static_cast<std::ptrdiff_t>(half * kHalfSize));
+        if (!dropped)
+            std::copy(source.begin(), source.end(),
+                      state_.images[profile].begin() + static_cast<std::ptrdiff_t>(half * kHalfSize));
         status = kStatusOk;
     }
     // The write is acknowledged on the command report, like every other command.

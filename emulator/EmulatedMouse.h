@@ -23,7 +23,9 @@ struct MouseFaults {
     std::uint8_t unplugged = 0;            // 1: every transfer fails, the mouse is not listed
     std::uint8_t overrideStatus = 0;       // 1: replies carry `statusByte` instead of 1
     std::uint8_t statusByte = 0;
-    std::uint8_t reserved = 0;
+    // The Nth profile-half write from now is acknowledged but not kept, as
+    // by flash that no longer takes writes; only a read-back shows it.
+    std::uint8_t dropProfileWriteAt = 0;
     std::uint32_t failSetAt = 0;           // the Nth set-feature from now fails (1 = the next one)
     std::uint32_t failGetAt = 0;           // the Nth get-feature from now fails
     std::uint32_t busyControlReads = 0;    // this many control-report reads answer busy (3)

@@ -134,6 +134,27 @@ void DeviceLink::applyAllToMouse(DeviceWorker& worker, IDeviceLinkView& view, Co
     apply(&worker, view, std::move(done));
 }
 
+bool MouseComparison::same() const
+{
+    for (const auto& lines : differences)
+        if (!lines.empty())
+            return false;
+    return activeProfileSent == activeProfileRead;
+}
+
+LinkResult DeviceLink::compareWithMouse(MouseComparison& comparison)
+{
+    const std::unique_ptr<DeviceProfiles> sent = profilesToDevice();
+    const MouseRead read = transfers_.readProfiles();
+    if (!read.result.ok())
+        return read.result;
+    for (std::size_t p = 0; p < kProfileCount; ++p)
+        comparison.differences[p] = profileDifferences((*sent)[p], (*read.profiles)[p]);
+    comparison.activeProfileSent = currentProfileNumber_;
+    comparison.activeProfileRead = read.currentProfile + 1;
+    return read.result;
+}
+
 void DeviceLink::restoreDefaults(DeviceWorker& worker, Completion done)
 {
     restore(&worker, std::move(done));

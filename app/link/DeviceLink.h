@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/link/IDeviceLinkView.h"
 #include "app/link/LinkResult.h"
@@ -23,6 +26,16 @@ class DeviceLibrary;
 class DeviceWorker;
 class MacroLibrary;
 class SettingsFiles;
+
+// What reading the mouse back after an apply found.
+struct MouseComparison {
+    // Per profile, each setting the mouse holds otherwise than it was sent.
+    std::array<std::vector<std::string>, kProfileCount> differences;
+    int activeProfileSent = 0; // 1..5
+    int activeProfileRead = 0; // 1..5
+
+    bool same() const;
+};
 
 // The program's connection to the mouse: where the profiles come from at
 // connect time, reading and writing all five, the lighting, the firmware
@@ -70,6 +83,11 @@ public:
     // The caller saves the settings files only after a successful apply.
     LinkResult applyAllToMouse(IDeviceLinkView& view);
     void applyAllToMouse(DeviceWorker& worker, IDeviceLinkView& view, Completion done);
+
+    // Reads every profile and the active one back from the mouse and compares
+    // them with what an apply of the store sends. Runs on the calling thread
+    // only; the store and the view are left as they are.
+    LinkResult compareWithMouse(MouseComparison& comparison);
 
     // The factory settings (the macros are kept), with the firmware version
     // the mouse reports, or the last one known when it does not answer.

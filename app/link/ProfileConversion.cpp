@@ -465,4 +465,80 @@ void compactMacros(SettingsStore& store)
     store.macroCount = static_cast<std::int32_t>(count);
 }
 
+namespace {
+
+// One difference line: what, the value written, the value read back.
+void noteDifference(std::vector<std::string>& lines, const std::string& what, const std::string& written,
+                    const std::string& read)
+{
+    if (written != read)
+        lines.push_back(what + ": " + written + " written, " + read + " read back");
+}
+
+std::string dpiLevels(const std::uint8_t* bytes, std::size_t count, int unit)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += (i ? "," : "") + std::to_string(bytes[i] * unit);
+    return text;
+}
+
+// A macro's events as the mouse keeps them, in the written form: the codes
+// and delays of a read record are turned back from wire order first.
+std::string macroEvents(const DeviceMacro& macro, bool asRead)
+{
+    std::string text = std::to_string(macro.eventCount) + " events";
+    const std::size_t count = std::min<std::size_t>(macro.eventCount, PELMO_MAX_MACRO_EVENTS);
+    for (std::size_t i = 0; i < count; ++i) {
+        const DeviceMacroEvent& event = macro.events[i];
+        std::uint16_t code = event.code;
+        std::uint32_t delay = event.delay & kMaxDeviceDelayMs;
+        int direction = event.direction;
+        if (asRead) {
+            code = swapBytes(code);
+            delay = ((event.delay & 0xFF) << 16) | (event.delay & 0xFF00) | ((event.delay >> 16) & 0xFF);
+            direction -= 1;
+        }
+        text += " " + std::to_string(event.kind) + "/" + std::to_string(code) + (direction == 0 ? " down" : " up");
+        if (delay)
+            text += " " + std::to_string(delay) + "ms";
+    }
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> profileDifferences(const DeviceProfile& written, const DeviceProfile& read)
+{
+    std::vector<std::string> lines;
+    const auto yesNo = [](std::uint8_t value) { return std::string(value ? "on" : "off"); };
+    noteDifference(lines, "enabled", yesNo(written.enabled), yesNo(read.enabled));
+    noteDifference(lines, "report rate", std::to_string(pollingRateHz(written.reportRateCode)) + " Hz",
+                   std::to_string(pollingRateHz(read.reportRateCode)) + " Hz");
+    noteDifference(lines, "power saving", std::to_string(written.powerSaving) + " s",
+                   std::to_string(read.powerSaving) + " s");
+    noteDifference(lines, "optical DPI", dpiLevels(written.opticalDpi, 4, 400), dpiLevels(read.opticalDpi, 4, 400));
+    noteDifference(lines, "DUVO DPI", dpiLevels(written.duvoDpi, 4, 400), dpiLevels(read.duvoDpi, 4, 400));
+    noteDifference(lines, "laser DPI", dpiLevels(written.laserDpi, 8, 90), dpiLevels(read.laserDpi, 8, 90));
+    noteDifference(lines, "angle snapping", std::to_string(written.angleSnapping), std::to_string(read.angleSnapping));
+    noteDifference(lines, "lift-off", std::to_string(written.liftOff), std::to_string(read.liftOff));
+    for (std::size_t b = 0; b < PELMO_BUTTON_ENTRIES; ++b) {
+        const DeviceButton& w = written.buttons[b];
+        const DeviceButton& r = read.buttons[b];
+        const std::string what = b < kButtonCount ? "button " + std::to_string(b + 1)
+                                                  : b == kButtonCount ? "wheel up" : "wheel down";
+        const auto entry = [](const DeviceButton& button) {
+            std::string text = "kind " + std::to_string(button.kind) + " value " + std::to_string(button.value);
+            if (button.kind == KindMacro)
+                text += " macro " + std::to_string(button.macroNumber);
+            return text;
+        };
+        noteDifference(lines, what, entry(w), entry(r));
+        if (w.kind == KindMacro && r.kind == KindMacro)
+            noteDifference(lines, what + " macro", macroEvents(written.macros[b], false),
+                           macroEvents(read.macros[b], true));
+    }
+    return lines;
+}
+
 } // namespace pelmo::app

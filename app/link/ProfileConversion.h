@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/settings/SettingsStore.h"
 #include "pelmo_api.h"
@@ -39,6 +41,13 @@ void profilesFromDevice(SettingsStore& store, DeviceProfiles& device, int active
 // lowest slots, the buttons that play them follow, and `macroCount` becomes
 // the number of macros kept.
 void compactMacros(SettingsStore& store);
+
+// The settings a profile read back from the mouse holds otherwise than the
+// record written to it, one line each in words ("report rate: 1000 Hz
+// written, 500 Hz read back"); empty when the mouse holds what it was sent.
+// `written` is in the form Write_profile takes, `read` in the form
+// Read_profile gives (wire byte order, directions with the wire's +1).
+std::vector<std::string> profileDifferences(const DeviceProfile& written, const DeviceProfile& read);
 
 // Seconds text ("4.205") as whole milliseconds, read exactly in decimal;
 // digits past the thousandths are dropped. None when the text is not a

@@ -6,8 +6,6 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/PngWriter.h"
 #include "platform/graphics/Surface.h"
-#include "platform/hid/HidTrace.h"
-#include "platform/session/SessionPointerSettings.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
@@ -28,31 +26,13 @@ namespace {
 
 constexpr const char* kWindowTitle = " Vantrel Pelmo Mouse Utility ";
 
-DataFolder chooseDataFolder(const CommandLine& options)
-{
-    return DataFolder::choose(platform::programFolder(), DataFolder::Environment::current(), options.home);
-}
-
 } // namespace
 
 CPelmoMiceApp::CPelmoMiceApp(CommandLine options)
     : options_(std::move(options))
     , programFolder_(platform::programFolder())
-    , data_(chooseDataFolder(options_))
-    , store_(SettingsStore::create())
-    , files_(*store_, data_)
-    , macros_(*store_, data_.macroStorePath())
-    , pointer_(SessionPointerSettings::forThisSession())
-    , clock_(realClock_, options_.trace.empty() ? nullptr : std::make_unique<HidTrace>(options_.trace))
-    , link_(*store_, library_, files_, macros_, *pointer_, clock_)
+    , session_(SessionOptions{options_.emulate, options_.trace, options_.home})
 {
-    // The device library reads these when it is first used.
-    if (options_.emulate) {
-        const std::string state = options_.emulate->empty() ? data_.path() + "emulated-mouse.state" : *options_.emulate;
-        ::setenv("PELMO_DEVICE", ("emulated:" + state).c_str(), 1);
-    }
-    if (!options_.trace.empty())
-        ::setenv("PELMO_TRACE", options_.trace.c_str(), 1);
 }
 
 CPelmoMiceApp::~CPelmoMiceApp()
@@ -96,17 +76,17 @@ bool CPelmoMiceApp::InitInstance(std::unique_ptr<WindowSystem> windows, MessageB
     if (!KeepToOneInstance(messages))
         return false;
     std::string error;
-    if (!data_.createFolders(&error))
+    if (!session_.data.createFolders(&error))
         messages.show("Notice by App", "The data folder cannot be used: " + error, MessageIcon::Error);
 
-    languageIndex_ = files_.readLanguage();
+    languageIndex_ = session_.files.readLanguage();
     ui::UIResources::SetSkinFolder(programFolder_ + std::string(languageInfo(languageIndex_).skinFolder));
     module_ = std::make_unique<ui::ResourceModule>(programFolder_ + "PelmoMice", embedded::ProgramLayouts());
     ui::UIResources::SetProgramModule(module_.get());
 
     if (entryPoints)
-        library_.bindEntryPoints(*entryPoints, messages);
-    else if (!library_.bindDeviceLibrary(messages))
+        session_.library.bindEntryPoints(*entryPoints, messages);
+    else if (!session_.library.bindDeviceLibrary(messages))
         return false;
 
     worker_ = std::make_unique<DeviceWorker>();
@@ -115,7 +95,8 @@ bool CPelmoMiceApp::InitInstance(std::unique_ptr<WindowSystem> windows, MessageB
 
     fileDialog_ = std::make_unique<ui::DesktopFileDialog>(*windows_);
     mainWnd_ = std::make_unique<CPelmoMainWnd>(MainWindowContext{
-        *store_, files_, macros_, link_, *worker_, messages, programFolder_, languageIndex_, *fileDialog_});
+        *session_.store, session_.files, session_.macros, session_.link, *worker_, messages, programFolder_,
+        languageIndex_, *fileDialog_});
     if (mainWnd_->Create(*windows_, NoWindow, kWindowTitle, WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 0, 1025, 701)
         == NoWindow) {
         messages.show("Notice by App", "The main window cannot be created.", MessageIcon::Error);

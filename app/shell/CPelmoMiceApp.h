@@ -6,17 +6,10 @@
 #include <string>
 
 #include "app/link/DeviceLibrary.h"
-#include "app/link/DeviceLink.h"
 #include "app/link/DeviceWorker.h"
-#include "app/macros/MacroLibrary.h"
-#include "app/settings/DataFolder.h"
-#include "app/settings/SettingsFiles.h"
-#include "app/settings/SettingsStore.h"
+#include "app/link/ProgramSession.h"
 #include "app/shell/CommandLine.h"
-#include "platform/hid/TracedClock.h"
-#include "platform/session/PointerSettings.h"
 #include "platform/system/SingleInstance.h"
-#include "platform/time/Clock.h"
 #include "ui/resources/ResourceModule.h"
 #include "ui/window/UIApplication.h"
 
@@ -58,8 +51,8 @@ public:
 
     platform::WindowSystem& Windows() { return *windows_; }
     CPelmoMainWnd& MainWindow() { return *mainWnd_; }
-    SettingsStore& Store() { return *store_; }
-    const DataFolder& Data() const { return data_; }
+    SettingsStore& Store() { return *session_.store; }
+    const DataFolder& Data() const { return session_.data; }
     std::uint8_t LanguageIndex() const { return languageIndex_; }
     // InitInstance stopped because another instance holds the session.
     bool AnotherInstanceRuns() const { return anotherInstance_; }
@@ -80,15 +73,7 @@ private:
     std::optional<platform::SingleInstance> instance_;
     bool anotherInstance_ = false;
     std::string programFolder_;
-    DataFolder data_;
-    std::unique_ptr<SettingsStore> store_;
-    SettingsFiles files_;
-    MacroLibrary macros_;
-    std::unique_ptr<platform::PointerSettings> pointer_;
-    platform::RealClock realClock_;
-    platform::TracedClock clock_;
-    DeviceLibrary library_;
-    DeviceLink link_;
+    ProgramSession session_;
     ui::UIApplication ui_;
     std::unique_ptr<ui::ResourceModule> module_;
     std::uint8_t languageIndex_ = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -390,6 +391,213 @@ TEST_F(Pelmoctl, AnEmulatedMouseWhoseStateCannotBeKeptIsAnErrorWithTheReason)
         EXPECT_EQ(slurp(statePath()), before); // nothing replaced it
         EXPECT_FALSE(std::filesystem::exists(home.file("profile/AllProfile")));
     }
+}
+
+class PelmoctlSettings : public Pelmoctl {
+protected:
+    // The data folder's settings as a read of a factory mouse leaves them,
+    // with one macro, "Hello", for the buttons to play.
+    void SetUp() override
+    {
+        ASSERT_EQ(run({"read"}).status, 0);
+        auto store = app::SettingsStore::create();
+        app::SettingsFiles files(*store, app::DataFolder(home.path() + "/"));
+        ASSERT_EQ(files.readAllProfiles(), app::ReadResult::Ok);
+        store->macroCount = 1;
+        std::memcpy(store->macros[0].name, "Hello", 5);
+        store->macros[0].number = 1;
+        store->macros[0].eventCount = 3;
+        const char* events[3][3] = {{"k", " H ", "down"}, {"t", "0.020", ""}, {"k", " H ", "up"}};
+        for (std::size_t e = 0; e < 3; ++e) {
+            std::memcpy(store->macros[0].events[e].kind, events[e][0], std::strlen(events[e][0]));
+            std::memcpy(store->macros[0].events[e].text, events[e][1], std::strlen(events[e][1]));
+            std::memcpy(store->macros[0].events[e].action, events[e][2], std::strlen(events[e][2]));
+        }
+        ASSERT_TRUE(files.writeAllProfiles());
+    }
+
+    nlohmann::json saved()
+    {
+        Outcome shown = run({"show", "--json"}, false);
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        return nlohmann::json::parse(shown.out, nullptr, false);
+    }
+};
+
+TEST_F(PelmoctlSettings, SetTakesTheValuesThePagesOfferAndRefusesAllOthers)
+{
+    using nlohmann::json;
+    const struct {
+        const char* edit;
+        const char* field; // in profile 2's JSON
+        json expected;
+    } good[] = {
+        {"rate=500", "/pollingRateHz", 500},
+        {"power-saving=off", "/powerSaveSeconds", 0},
+        {"enabled=off", "/enabled", 0},
+        {"dpi.optical=400,800,1600,4800", "/optical/dpi", {400, 800, 1600, 4800}},
+        {"dpi.duvo=800,800,3200,3200", "/duvo/dpi", {800, 800, 3200, 3200}},
+        {"dpi.laser=810x900,1620,3600,6030", "/laser/dpi", {{810, 900}, {1620, 1620}, {3600, 3600}, {6030, 6030}}},
+        {"lift-off=3", "/liftOffLevel", 3},
+        {"angle-snapping=10", "/angleSnapLevel", 10},
+        {"pointer-speed=7", "/pointerSpeedLevel", 7},
+        {"button4=key:a", "/buttons/3", {{"function", "Single Key"}, {"key", " A "}}},
+        {"button4=key:page down", "/buttons/3", {{"function", "Single Key"}, {"key", " Page Down "}}},
+        {"button6=macro:1:play-while-pressed", "/buttons/5", {{"function", "Macro"}, {"macro", 1}, {"repeat", 241}}},
+        {"button6=macro:1:5", "/buttons/5", {{"function", "Macro"}, {"macro", 1}, {"repeat", 5}}},
+        {"button2=dpi-up", "/buttons/1", {{"function", "DPI Up"}}},
+        {"button2=default", "/buttons/1", {{"function", "Right Click"}}},
+        {"button11=Triple Click", "/buttons/10", {{"function", "Triple Click"}}},
+    };
+    for (const auto& c : good) {
+        SCOPED_TRACE(c.edit);
+        Outcome set = run({"set", "--no-apply", "--profile", "2", c.edit}, false);
+        ASSERT_EQ(set.status, 0) << set.err;
+        EXPECT_EQ(saved()["profiles"][1].at(json::json_pointer(c.field)), c.expected);
+    }
+
+    const std::string before = slurp(home.file("profile/AllProfile"));
+    const struct {
+        std::vector<std::string> edits;
+        const char* line;
+    } bad[] = {
+        {{"rate=300"}, "rate: must be 125, 250, 500 or 1000 (Hz), not \"300\""},
+        {{"rate=1e3"}, "rate: must be 125, 250, 500 or 1000 (Hz), not \"1e3\""},
+        {{"dpi.optical=400,800"}, "dpi.optical: takes four DPI levels separated by commas, not \"400,800\""},
+        {{"dpi.duvo=400,800,1600,6400"}, "dpi.duvo: level 4 must be 400, 800, 1600, 3200 or 4800, not \"6400\""},
+        {{"dpi.laser=100,180,270,360"}, "dpi.laser: level 1 must be a multiple of 90 from 90 to 6030 (or XxY), not \"100\""},
+        {{"lift-off=11"}, "lift-off: must be a level from 1 to 10, not \"11\""},
+        {{"angle-snapping="}, "angle-snapping: must be a level from 1 to 10, not \"\""},
+        {{"enabled=maybe"}, "enabled: must be on or off, not \"maybe\""},
+        {{"button12=disable"}, "button12: there are buttons 1 to 11"},
+        {{"button4=key:Hyper"}, "button4: unknown key \"Hyper\""},
+        {{"button4=Single Key"}, "button4: give the key as key:NAME or the macro as macro:N, not \"Single Key\""},
+        {{"button4=jump"}, "button4: unknown function \"jump\""},
+        {{"button6=macro:2"}, "button6: there is no macro 2; the settings hold 1 macro"},
+        {{"button6=macro:1:forever"},
+         "button6: the play option must be a number of times from 1 to 99, play-while-pressed or toggle, not \"forever\""},
+        {{"colour=red"}, "colour: unknown setting; see 'pelmoctl set --help'"},
+        {{"rate"}, "\"rate\": must be KEY=VALUE"},
+        // One bad value among good ones changes nothing.
+        {{"rate=250", "lift-off=0", "button1=disable"}, "lift-off: must be a level from 1 to 10, not \"0\""},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.edits[0]);
+        std::vector<std::string> args = {"set", "--profile", "3"};
+        args.insert(args.end(), c.edits.begin(), c.edits.end());
+        Outcome refused = run(args);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, "pelmoctl: " + std::string(c.line) + "\npelmoctl: nothing was changed\n");
+        EXPECT_TRUE(slurp(home.file("profile/AllProfile")) == before) << "the settings changed";
+    }
+    EXPECT_EQ(run({"set", "--profile", "6", "rate=500"}).status, 1);
+    EXPECT_EQ(run({"set"}).status, 2);
+}
+
+TEST_F(PelmoctlSettings, SetWritesTheMouseAndSavesOnlyWhatTheMouseTook)
+{
+    // Profile 1 is the active one and the one `set` changes by default.
+    Outcome set = run({"set", "rate=250", "button4=key:B"});
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(mouse().images[0][21], 3); // 250 Hz
+    EXPECT_EQ(saved()["profiles"][0]["pollingRateHz"], 250);
+
+    const std::string before = slurp(home.file("profile/AllProfile"));
+    auto state = mouse();
+    state.faults.failSetAt = 3;
+    ASSERT_TRUE(platform::EmulatedHidBackend::saveState(statePath(), state));
+    Outcome failed = run({"set", "rate=125"});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.err.find("profile 2 did not; the settings were not saved"), std::string::npos) << failed.err;
+    EXPECT_TRUE(slurp(home.file("profile/AllProfile")) == before) << "a failed apply saved the settings";
+}
+
+TEST_F(PelmoctlSettings, ApplyVerifyNamesEachProfileTheMouseHoldsOtherwise)
+{
+    ASSERT_EQ(run({"set", "--no-apply", "--profile", "2", "rate=250", "dpi.optical=800,800,1600,3200"}, false).status, 0);
+    Outcome verified = run({"apply", "--verify"});
+    EXPECT_EQ(verified.status, 0) << verified.err;
+
+    ASSERT_EQ(run({"set", "--no-apply", "--profile", "2", "rate=125", "dpi.optical=400,800,1600,3200"}, false).status, 0);
+    std::filesystem::remove(home.file("profile/Macros"));
+    auto state = mouse();
+    // The third half written is profile 2's first: acknowledged, not kept.
+    state.faults.dropProfileWriteAt = 3;
+    ASSERT_TRUE(platform::EmulatedHidBackend::saveState(statePath(), state));
+    Outcome differs = run({"apply", "--verify"});
+    EXPECT_EQ(differs.status, 1);
+    EXPECT_EQ(differs.err, "pelmoctl: profile 2 differs from what was written:\n"
+                           "  report rate: 125 Hz written, 250 Hz read back\n"
+                           "  optical DPI: 400,800,1600,3200 written, 800,800,1600,3200 read back\n"
+                           "pelmoctl: the mouse does not hold what was written; the settings were not saved\n");
+    EXPECT_FALSE(std::filesystem::exists(home.file("profile/Macros")));
+}
+
+TEST_F(PelmoctlSettings, ProfileShowsAndSelectsTheActiveProfile)
+{
+    EXPECT_EQ(run({"profile"}).out, "profile: 1\n");
+    Outcome selected = run({"profile", "3"});
+    ASSERT_EQ(selected.status, 0) << selected.err;
+    EXPECT_EQ(mouse().currentProfile, 2);
+    EXPECT_EQ(run({"profile"}).out, "profile: 3\n");
+    EXPECT_EQ(saved()["activeProfile"], 3);
+
+    auto state = mouse();
+    state.images[3][1] = 0; // profile 4 disabled on the mouse
+    ASSERT_TRUE(platform::EmulatedHidBackend::saveState(statePath(), state));
+    Outcome disabled = run({"profile", "4"});
+    EXPECT_EQ(disabled.status, 1);
+    EXPECT_EQ(disabled.err, "pelmoctl: profile 4 is disabled on the mouse; 'pelmoctl set --profile 4 enabled=on' "
+                            "enables it\n");
+    EXPECT_EQ(mouse().currentProfile, 2);
+    EXPECT_EQ(run({"profile", "6"}).status, 1);
+    EXPECT_EQ(run({"profile", "1", "2"}).status, 2);
+}
+
+TEST_F(PelmoctlSettings, ShowSummarisesTheSettingsInWords)
+{
+    ASSERT_EQ(run({"set", "--no-apply", "--profile", "2", "button4=key:space", "button6=macro:1:toggle",
+                   "dpi.laser=810x900,1620,3600,6030", "rate=500"}, false).status, 0);
+    Outcome shown = run({"show"}, false);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    for (const char* line : {"active profile: 1\n", "profile 2\n  enabled: yes\n  report rate: 500 Hz\n",
+                             "  DPI laser: 810x900, 1620, 3600, 6030\n", "  button 4:  key Space\n",
+                             "  button 6:  macro 1 \"Hello\", toggle\n", "  button 1:  Left Click\n",
+                             "macros: 1\n  macro 1 \"Hello\": H down, 0.020 s, H up\n"})
+        EXPECT_NE(shown.out.find(line), std::string::npos) << line << "\n" << shown.out;
+
+    // A profile file on its own, and its JSON as export writes it.
+    ASSERT_EQ(run({"export", home.file("profile/AllProfile"), home.file("all.json")}, false).status, 0);
+    auto json = nlohmann::json::parse(slurp(home.file("all.json")));
+    json["kind"] = "profile";
+    json["profile"] = json["profiles"][1];
+    std::ofstream(home.file("p.json")) << json.dump();
+    ASSERT_EQ(run({"import", home.file("p.json"), home.file("two.zrp")}, false).status, 0);
+    Outcome profile = run({"show", home.file("two.zrp")}, false);
+    ASSERT_EQ(profile.status, 0) << profile.err;
+    EXPECT_EQ(profile.out.rfind("profile\n  enabled: yes\n  report rate: 500 Hz\n", 0), 0u) << profile.out;
+    Outcome asJson = run({"show", "--json", home.file("two.zrp")}, false);
+    EXPECT_EQ(nlohmann::json::parse(asJson.out)["profile"], json["profiles"][1]);
+    EXPECT_EQ(run({"show", home.file("missing.zrp")}, false).status, 1);
+}
+
+TEST_F(Pelmoctl, InfoAndVersionForScripts)
+{
+    Outcome info = run({"info", "--json"});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out, "{\"found\":true,\"firmware\":\"V1.23\",\"profile\":1}\n");
+
+    auto state = emulator::EmulatedMouse::factoryState();
+    state.faults.unplugged = 1;
+    ASSERT_TRUE(platform::EmulatedHidBackend::saveState(statePath(), state));
+    Outcome gone = run({"info", "--json"});
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_EQ(gone.out, "{\"found\":false,\"reason\":\"no Pelmo mouse (USB 251f:1002) is connected\"}\n");
+
+    Outcome version = run({"--version"}, false);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("pelmoctl ", 0), 0u);
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1);
 }
 
 } // namespace

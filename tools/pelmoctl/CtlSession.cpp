@@ -4,55 +4,18 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/dialogs/MessageBox.h"
-#include "platform/system/ProgramFolder.h"
 
 namespace pelmo::tools {
 
-namespace {
-
-app::DataFolder chooseDataFolder(const GlobalOptions& options)
-{
-    return app::DataFolder::choose(platform::programFolder(), app::DataFolder::Environment::current(), options.home);
-}
-
-// The library reads these when it is first used, so they are set before it is loaded.
-void selectDevice(const GlobalOptions& options, const app::DataFolder& data)
-{
-    if (options.emulate) {
-        // The default state lives in the data folder, which a first run has
-        // yet to make; a folder that cannot be made shows when the mouse is
-        // opened.
-        if (options.emulate->empty()) {
-            std::error_code ignored;
-            std::filesystem::create_directories(data.path(), ignored);
-        }
-        const std::string state = options.emulate->empty() ? data.path() + "emulated-mouse.state" : *options.emulate;
-        ::setenv("PELMO_DEVICE", ("emulated:" + state).c_str(), 1);
-    }
-    if (!options.trace.empty())
-        ::setenv("PELMO_TRACE", options.trace.c_str(), 1);
-}
-
-} // namespace
-
 CtlSession::CtlSession(const GlobalOptions& globalOptions)
-    : options(globalOptions)
-    , data(chooseDataFolder(globalOptions))
-    , store(app::SettingsStore::create())
-    , files(*store, data)
-    , macros(*store, data.macroStorePath())
-    , pointer(platform::SessionPointerSettings::forThisSession())
-    , clock(realClock, globalOptions.trace.empty() ? nullptr : std::make_unique<platform::HidTrace>(globalOptions.trace))
-    , link(*store, library, files, macros, *pointer, clock)
+    : ProgramSession(globalOptions)
+    , options(globalOptions)
 {
-    selectDevice(options, data);
 }
 
 bool CtlSession::bindLibrary()
@@ -65,11 +28,15 @@ bool CtlSession::bindLibrary()
     return true;
 }
 
-int CtlSession::mouseNotReachable()
+std::string CtlSession::notReachableReason() const
 {
     const std::string reason = library.lastDiagnostic();
-    std::fprintf(stderr, "pelmoctl: cannot open the mouse: %s\n",
-                 reason.empty() ? "no Pelmo mouse (USB 251f:1002) is connected" : reason.c_str());
+    return reason.empty() ? "no Pelmo mouse (USB 251f:1002) is connected" : reason;
+}
+
+int CtlSession::mouseNotReachable()
+{
+    std::fprintf(stderr, "pelmoctl: cannot open the mouse: %s\n", notReachableReason().c_str());
     return 1;
 }
 

@@ -4,23 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "app/macros/MacroLibrary.h"
-#include "app/settings/DataFolder.h"
-#include "app/link/DeviceLibrary.h"
-#include "app/link/DeviceLink.h"
-#include "app/settings/SettingsFiles.h"
-#include "app/settings/SettingsStore.h"
-#include "platform/session/SessionPointerSettings.h"
-#include "platform/hid/TracedClock.h"
-#include "platform/time/Clock.h"
+#include "app/link/ProgramSession.h"
 
 namespace pelmo::tools {
 
 // The options that come before the subcommand.
-struct GlobalOptions {
-    std::optional<std::string> emulate; // the emulated mouse; the state file, empty for the default one
-    std::string trace;                  // the protocol trace file
-    std::string home;                   // the data folder
+struct GlobalOptions : app::SessionOptions {
     bool quiet = false;
 };
 
@@ -34,14 +23,18 @@ public:
     void applyLayoutForLanguage() override {}
 };
 
-// Everything a pelmoctl command works with: the data folder, the settings
-// store and its files, the device library and the device link.
-class CtlSession {
+// Everything a pelmoctl command works with: the program's session (the data
+// folder, the settings store and its files, the device library and the
+// device link) and the command line's ways of reporting.
+class CtlSession : public app::ProgramSession {
 public:
     explicit CtlSession(const GlobalOptions& options);
 
     // Loads pelmo_api; false after saying why on standard error.
     bool bindLibrary();
+    // Why the mouse could not be opened, as the library says, or that none
+    // is connected.
+    std::string notReachableReason() const;
     // One line on standard error naming the failure and, where the library
     // knows one, the reason the mouse could not be opened.
     int mouseNotReachable();
@@ -50,16 +43,6 @@ public:
     int linkFailed(const app::LinkResult& result, const std::string& consequence);
 
     const GlobalOptions& options;
-    app::DataFolder data;
-    std::unique_ptr<app::SettingsStore> store;
-    app::SettingsFiles files;
-    app::MacroLibrary macros;
-    std::unique_ptr<platform::SessionPointerSettings> pointer;
-    platform::RealClock realClock;
-    // The link's own pauses, in the protocol trace beside the library's.
-    platform::TracedClock clock;
-    app::DeviceLibrary library;
-    app::DeviceLink link;
     QuietView view;
 };
 

@@ -526,6 +526,27 @@ ordered_json exportSettings(const app::SettingsStore& store, SettingsKind kind)
     return out;
 }
 
+std::optional<std::string_view> functionName(std::int32_t code)
+{
+    if (code < 1 || code > static_cast<std::int32_t>(kFunctionNames.size()))
+        return std::nullopt;
+    return kFunctionNames[static_cast<std::size_t>(code - 1)];
+}
+
+std::optional<std::int32_t> functionCode(std::string_view name)
+{
+    const auto same = [](char a, char b) {
+        const auto fold = [](char c) { return c == '-' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+        return fold(a) == fold(b);
+    };
+    for (std::size_t i = 0; i < kFunctionNames.size(); ++i) {
+        const std::string_view candidate = kFunctionNames[i];
+        if (candidate.size() == name.size() && std::equal(candidate.begin(), candidate.end(), name.begin(), same))
+            return static_cast<std::int32_t>(i + 1);
+    }
+    return std::nullopt;
+}
+
 std::optional<json> parseSettingsJson(std::span<const std::uint8_t> text, std::string& error)
 {
     if (!nestsAtMost(text, kMaxJsonDepth)) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +27,13 @@ SettingsKind settingsKindOfPath(const std::string& path);
 // `store` holds the file as the program loaded it; for a profile file its
 // record is profile 0.
 nlohmann::ordered_json exportSettings(const app::SettingsStore& store, SettingsKind kind);
+
+// The name of a stored button function code as the JSON form and the
+// summaries give it ("Left Click" ... "Disable"); none for another number.
+std::optional<std::string_view> functionName(std::int32_t code);
+// The function code of a name, compared without regard to case, with a
+// hyphen standing for a space ("dpi-up" is "DPI Up"); none for no function.
+std::optional<std::int32_t> functionCode(std::string_view name);
 
 // How deep arrays and objects may nest in a settings JSON. The format itself
 // needs six levels; the bound keeps a hostile file from costing the parser

@@ -1,6 +1,7 @@
 // pelmoctl: the Pelmo mouse from the command line.
 //
 //   pelmoctl [--emulate[=STATE]] [--trace FILE] [--home DIR] [--quiet] COMMAND ...
+//   pelmoctl --version
 //
 // It loads pelmo_api by name at run time, as the desktop program does, and
 // reads and writes the same settings files.
@@ -13,8 +14,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "CtlSession.h"
+#include "SettingEdits.h"
 #include "SettingsJson.h"
+#include "SettingsSummary.h"
 #include "app/link/MouseSession.h"
 #include "app/settings/StoreDefaults.h"
 #include "platform/files/AtomicFile.h"
@@ -32,11 +37,16 @@ constexpr int kUsage = 2;
 
 const std::map<std::string, const char*> kUsageTexts = {
     {"", "usage: pelmoctl [--emulate[=STATE]] [--trace FILE] [--home DIR] [--quiet] COMMAND [ARGS]\n"
+         "       pelmoctl --version\n"
          "\n"
          "commands:\n"
-         "  info                        whether the mouse is found, its firmware and current profile\n"
+         "  info [--json]               whether the mouse is found, its firmware and current profile\n"
+         "  show [--json] [FILE]        the settings as a readable summary\n"
+         "  set [--profile N] [--no-apply] KEY=VALUE...\n"
+         "                              change settings, save them and write them to the mouse\n"
+         "  profile [N]                 show or select the mouse's active profile\n"
          "  read [--out FILE]           read the five profiles and the macros from the mouse\n"
-         "  apply [FILE]                write the settings to the mouse\n"
+         "  apply [--verify] [FILE]     write the settings to the mouse\n"
          "  apply --profile N FILE.zrp  load a profile file into profile N, then apply\n"
          "  lights on|off               switch the mouse's lighting\n"
          "  reset                       apply and save the factory settings\n"
@@ -51,20 +61,55 @@ const std::map<std::string, const char*> kUsageTexts = {
          "  --quiet            no progress display\n"
          "\n"
          "Run 'pelmoctl COMMAND --help' for one command.\n"},
-    {"info", "usage: pelmoctl info\n"
+    {"info", "usage: pelmoctl info [--json]\n"
              "Says whether the mouse is found (and why not), its firmware version and its current\n"
-             "on-board profile (1-5). Exits 1 when the mouse cannot be opened.\n"},
+             "on-board profile (1-5). Exits 1 when the mouse cannot be opened. With --json, one JSON\n"
+             "object on standard output: {\"found\": true, \"firmware\": \"V1.23\", \"profile\": 1}, or\n"
+             "{\"found\": false, \"reason\": \"...\"}.\n"},
+    {"show", "usage: pelmoctl show [--json] [FILE]\n"
+             "Shows the settings in FILE (default: the data folder's settings and macros) as a summary:\n"
+             "per profile whether it is enabled, the report rate, the DPI levels of each sensor mode,\n"
+             "lift-off, angle snapping, the pointer levels and each button's function; then the macros\n"
+             "with their events. FILE is a profile file (.zrp), a macro file (.zrm) or a whole settings\n"
+             "file. With --json, the JSON form that export writes, on standard output.\n"},
+    {"set", "usage: pelmoctl set [--profile N] [--no-apply] KEY=VALUE...\n"
+            "Changes settings of profile N (default: the active profile) in the data folder's settings,\n"
+            "writes them to the mouse and, once the mouse took them, saves them. With --no-apply they\n"
+            "are only saved. Every value is checked first; nothing changes unless all are valid.\n"
+            "\n"
+            "  enabled=on|off\n"
+            "  rate=125|250|500|1000                  report rate in Hz\n"
+            "  power-saving=off|60|120                seconds\n"
+            "  dpi.optical=L1,L2,L3,L4                each 400, 800, 1600, 3200 or 4800\n"
+            "  dpi.duvo=L1,L2,L3,L4                   the same for the DUVO mode\n"
+            "  dpi.laser=L1,L2,L3,L4                  each X or XxY, multiples of 90 from 90 to 6030\n"
+            "  lift-off=1..10  angle-snapping=1..10\n"
+            "  wheel=1..10  double-click=1..10  pointer-speed=1..10\n"
+            "  buttonB=FUNCTION                       B is 1-11; FUNCTION is one of\n"
+            "      key:NAME                           a key by its name (A, F5, Space, Page Down, ...)\n"
+            "      macro:N[:OPTION]                   macro N; OPTION is 1-99 (times), play-while-pressed\n"
+            "                                         or toggle (default: once)\n"
+            "      default | disable | left-click | right-click | scroll-wheel-click |\n"
+            "      browser-forward | browser-backward | scroll-up | scroll-down | dpi-up | dpi-down |\n"
+            "      dpi-level-switch | profile-select | double-click | triple-click | sniper-switch\n"},
+    {"profile", "usage: pelmoctl profile [N]\n"
+                "Without N, says which on-board profile (1-5) the mouse uses. With N, makes profile N\n"
+                "the active one on the mouse and in the data folder's settings; a profile the mouse\n"
+                "holds as disabled is refused.\n"},
     {"read", "usage: pelmoctl read [--out FILE]\n"
              "Reads the five profiles and the macros from the mouse and writes all settings to FILE\n"
              "(default: profile/AllProfile in the data folder).\n"},
-    {"apply", "usage: pelmoctl apply [FILE]\n"
+    {"apply", "usage: pelmoctl apply [--verify] [FILE]\n"
               "       pelmoctl apply --profile N FILE.zrp\n"
               "Writes the settings in FILE (default: profile/AllProfile in the data folder) to the mouse,\n"
               "selects the active profile and applies its pointer settings to this session; once the mouse\n"
               "took everything, the settings are saved in the data folder. FILE brings its own macros;\n"
               "otherwise the data folder's macro file is used. With --profile, the profile file is first\n"
               "loaded into profile N (1-5) of the data folder's settings. When a profile does not reach\n"
-              "the mouse, pelmoctl says which did and which did not, saves nothing and exits 1.\n"},
+              "the mouse, pelmoctl says which did and which did not, saves nothing and exits 1.\n"
+              "With --verify, every profile is read back after the write and compared with what was\n"
+              "sent; each profile that differs is named with its differences, nothing is saved and\n"
+              "pelmoctl exits 1.\n"},
     {"lights", "usage: pelmoctl lights on|off\n"
                "Switches the mouse's lighting on or off.\n"},
     {"reset", "usage: pelmoctl reset\n"
@@ -93,8 +138,11 @@ int fail(const std::string& line)
 
 // --- commands that talk to the mouse ---------------------------------------
 
-int info(CtlSession& session)
+int info(CtlSession& session, const std::vector<std::string>& args)
 {
+    if (args.size() > 1 || (args.size() == 1 && args[0] != "--json"))
+        return usage("info");
+    const bool asJson = !args.empty();
     app::LinkResult result;
     std::uint16_t version = 0;
     std::uint8_t a = 0, b = 0, profile = 0;
@@ -102,7 +150,10 @@ int info(CtlSession& session)
     {
         app::MouseSession mouse(session.library);
         if (!mouse.opened()) {
-            std::printf("mouse: not found\n");
+            if (asJson)
+                std::printf("%s\n", nlohmann::ordered_json{{"found", false}, {"reason", session.notReachableReason()}}.dump().c_str());
+            else
+                std::printf("mouse: not found\n");
             return session.mouseNotReachable();
         }
         result = app::LinkResult::openedOk();
@@ -110,6 +161,15 @@ int info(CtlSession& session)
         haveProfile = result.check(app::LinkStep::QueryProfile, session.library.getCurrentProfile(&profile));
     }
 
+    if (asJson) {
+        nlohmann::ordered_json out{{"found", true}};
+        if (haveVersion)
+            out["firmware"] = app::firmwareVersionText(version);
+        if (haveProfile)
+            out["profile"] = profile + 1;
+        std::printf("%s\n", out.dump().c_str());
+        return result.ok() ? 0 : session.linkFailed(result, {});
+    }
     std::printf("mouse: found\n");
     if (haveVersion)
         std::printf("firmware: %s\n", app::firmwareVersionText(version).c_str());
@@ -158,22 +218,58 @@ std::string readProblem(app::ReadResult result, const std::string& path)
 
 // The data folder's macros, as the program loads them: a missing macro file
 // leaves the macros the settings brought, and one that cannot be read is an
-// error, since saving after the apply would replace it.
-bool readSavedMacros(CtlSession& session)
+// error, since saving after the apply would replace it. `consequence` ends
+// the error line.
+bool readSavedMacros(CtlSession& session, const char* consequence = "nothing was applied")
 {
     std::error_code error;
     if (!std::filesystem::exists(session.macros.macroStorePath(), error) && !error)
         return true;
     if (session.macros.readMacroStore() == app::ReadResult::Ok)
         return true;
-    fail(session.macros.lastError() + "; nothing was applied");
+    fail(session.macros.lastError() + "; " + consequence);
     return false;
 }
 
-// Writes the settings to the mouse and, once it took them all, saves them as
-// the program does after an apply; after a failed apply the data folder still
-// describes the mouse as it was.
-int applyAndSave(CtlSession& session, const char* what)
+// Reads every profile back after a write and compares it with what was
+// sent; true when the mouse holds it all, else false after naming each
+// profile that differs and how.
+bool verifyWrite(CtlSession& session)
+{
+    app::MouseComparison comparison;
+    app::LinkResult result;
+    {
+        tools::Progress progress(session.options, "Reading the mouse back");
+        result = session.link.compareWithMouse(comparison);
+    }
+    if (!result.ok()) {
+        session.linkFailed(result, "the write could not be verified; the settings were not saved");
+        return false;
+    }
+    if (comparison.same()) {
+        if (!session.options.quiet)
+            std::printf("verified: the mouse holds all five profiles as written\n");
+        return true;
+    }
+    for (std::size_t p = 0; p < app::kProfileCount; ++p) {
+        if (comparison.differences[p].empty())
+            continue;
+        std::fprintf(stderr, "pelmoctl: profile %zu differs from what was written:\n", p + 1);
+        for (const std::string& line : comparison.differences[p])
+            std::fprintf(stderr, "  %s\n", line.c_str());
+    }
+    if (comparison.activeProfileSent != comparison.activeProfileRead)
+        std::fprintf(stderr, "pelmoctl: profile %d was selected, but the mouse uses profile %d\n",
+                     comparison.activeProfileSent, comparison.activeProfileRead);
+    fail("the mouse does not hold what was written; the settings were not saved");
+    return false;
+}
+
+// Writes the settings to the mouse and, once it took them all (and, with
+// `verify`, holds them as sent), saves them as the program does after an
+// apply; after a failed apply the data folder still describes the mouse as
+// it was.
+int applyAndSave(CtlSession& session, const char* what, bool verify = false)
 {
     app::LinkResult result;
     {
@@ -184,22 +280,34 @@ int applyAndSave(CtlSession& session, const char* what)
         return session.mouseNotReachable();
     if (!result.ok())
         return session.linkFailed(result, "the settings were not saved");
+    if (verify && !verifyWrite(session))
+        return kFailure;
     if (!session.data.createFolders() || !session.files.writeAllProfiles() || !session.macros.writeMacroStore())
         return fail("the mouse took the settings, but saving them failed: " + session.files.lastError()
                     + session.macros.lastError());
     return 0;
 }
 
+// A profile number 1-5 as the user gives it; 0 after saying what is wrong.
+int profileNumber(const std::string& number, const char* what)
+{
+    if (number.size() == 1 && number[0] >= '1' && number[0] <= '5')
+        return number[0] - '0';
+    fail(std::string(what) + " takes a profile number from 1 to 5, not '" + number.substr(0, 40) + "'");
+    return 0;
+}
+
 int applySettings(CtlSession& session, const std::vector<std::string>& args)
 {
     int profile = 0;
+    bool verify = false;
     std::vector<std::string> files;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--profile" && i + 1 < args.size()) {
-            const std::string& number = args[++i];
-            profile = number.size() == 1 && number[0] >= '1' && number[0] <= '5' ? number[0] - '0' : -1;
-            if (profile < 0)
-                return fail("--profile takes a profile number from 1 to 5, not '" + number + "'");
+            if (!(profile = profileNumber(args[++i], "--profile")))
+                return kFailure;
+        } else if (args[i] == "--verify") {
+            verify = true;
         } else if (args[i].starts_with("--")) {
             return usage("apply");
         } else {
@@ -226,7 +334,99 @@ int applySettings(CtlSession& session, const std::vector<std::string>& args)
             return fail(readProblem(result, files[0]));
     }
     session.link.setCurrentProfileNumber(static_cast<std::uint8_t>(session.store->activeProfile));
+    return applyAndSave(session, "Writing the mouse", verify);
+}
+
+int setSettings(CtlSession& session, const std::vector<std::string>& args)
+{
+    int profile = 0;
+    bool apply = true;
+    std::vector<std::string> edits;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--profile" && i + 1 < args.size()) {
+            if (!(profile = profileNumber(args[++i], "--profile")))
+                return kFailure;
+        } else if (args[i] == "--no-apply") {
+            apply = false;
+        } else if (args[i].starts_with("--")) {
+            return usage("set");
+        } else {
+            edits.push_back(args[i]);
+        }
+    }
+    if (edits.empty())
+        return usage("set");
+
+    const std::string path = session.data.allProfilePath();
+    if (auto result = session.files.readAllProfiles(); result != app::ReadResult::Ok)
+        return fail(readProblem(result, path) + "; 'pelmoctl read' takes the settings from the mouse");
+    if (!readSavedMacros(session, "nothing was changed"))
+        return kFailure;
+    const std::int32_t active = session.store->activeProfile;
+    const int index = profile ? profile - 1 : active >= 1 && active <= 5 ? active - 1 : 0;
+    bool valid = true;
+    for (const std::string& edit : edits) {
+        if (auto problem = tools::applySetting(edit, *session.store, static_cast<std::size_t>(index))) {
+            std::fprintf(stderr, "pelmoctl: %s\n", problem->c_str());
+            valid = false;
+        }
+    }
+    if (!valid)
+        return fail("nothing was changed");
+    if (!apply) {
+        if (!session.data.createFolders() || !session.files.writeAllProfiles())
+            return fail(session.files.lastError());
+        return 0;
+    }
+    session.link.setCurrentProfileNumber(static_cast<std::uint8_t>(session.store->activeProfile));
     return applyAndSave(session, "Writing the mouse");
+}
+
+int profileCommand(CtlSession& session, const std::vector<std::string>& args)
+{
+    if (args.size() > 1)
+        return usage("profile");
+    const int wanted = args.empty() ? 0 : profileNumber(args[0], "profile");
+    if (!args.empty() && !wanted)
+        return kFailure;
+
+    app::LinkResult result;
+    std::uint8_t current = 0;
+    bool disabled = false;
+    {
+        app::MouseSession mouse(session.library);
+        if (!mouse.opened())
+            return session.mouseNotReachable();
+        result = app::LinkResult::openedOk();
+        if (!wanted) {
+            result.check(app::LinkStep::QueryProfile, session.library.getCurrentProfile(&current));
+        } else {
+            // A disabled profile is not one the mouse should switch to: the
+            // program would give way to the first enabled one at its next apply.
+            auto record = std::make_unique<DeviceProfile>();
+            if (result.check(app::LinkStep::ReadProfile, session.library.readProfile(wanted - 1, record.get()), wanted - 1)) {
+                disabled = record->enabled == 0;
+                if (!disabled)
+                    result.check(app::LinkStep::SelectProfile, session.library.setCurrentProfile(wanted - 1), wanted - 1);
+            }
+            current = static_cast<std::uint8_t>(wanted - 1);
+        }
+    }
+    if (!result.ok())
+        return session.linkFailed(result, wanted ? "the data folder's settings were not changed" : "");
+    if (disabled)
+        return fail("profile " + std::to_string(wanted) + " is disabled on the mouse; 'pelmoctl set --profile "
+                    + std::to_string(wanted) + " enabled=on' enables it");
+    // The data folder's settings, when there are any, follow the mouse.
+    if (wanted && session.files.readAllProfiles() == app::ReadResult::Ok) {
+        session.store->activeProfile = wanted;
+        if (!session.files.writeAllProfiles())
+            return fail("the mouse uses profile " + std::to_string(wanted) + ", but saving the settings failed: "
+                        + session.files.lastError());
+    }
+    if (!wanted || !session.options.quiet)
+        std::printf("profile: %d\n", current + 1);
+    return 0;
 }
 
 int lights(CtlSession& session, const std::vector<std::string>& args)
@@ -252,14 +452,14 @@ int reset(CtlSession& session)
 
 // --- the JSON form ---------------------------------------------------------
 
-int exportFile(CtlSession& session, const std::vector<std::string>& args)
+// Loads a settings, profile (.zrp) or macro (.zrm) file into the store, by its
+// extension; false after saying what is wrong.
+bool loadSettingsFile(CtlSession& session, const std::string& input, SettingsKind kind)
 {
-    if (args.size() != 2)
-        return usage("export");
-    const std::string& input = args[0];
-    if (auto problem = platform::notARegularFile(input))
-        return fail(*problem);
-    const SettingsKind kind = tools::settingsKindOfPath(input);
+    if (auto problem = platform::notARegularFile(input)) {
+        fail(*problem);
+        return false;
+    }
     app::ReadResult result;
     switch (kind) {
     case SettingsKind::Profile:
@@ -267,20 +467,67 @@ int exportFile(CtlSession& session, const std::vector<std::string>& args)
         break;
     case SettingsKind::Macros:
         result = session.macros.readMacroStore(input);
-        if (result == app::ReadResult::Unusable && !session.macros.lastError().empty())
-            return fail(session.macros.lastError());
+        if (result == app::ReadResult::Unusable && !session.macros.lastError().empty()) {
+            fail(session.macros.lastError());
+            return false;
+        }
         break;
     default:
         result = session.files.readAllProfiles(input);
     }
-    if (result != app::ReadResult::Ok)
-        return fail(readProblem(result, input));
+    if (result != app::ReadResult::Ok) {
+        fail(readProblem(result, input));
+        return false;
+    }
+    return true;
+}
+
+int exportFile(CtlSession& session, const std::vector<std::string>& args)
+{
+    if (args.size() != 2)
+        return usage("export");
+    const std::string& input = args[0];
+    const SettingsKind kind = tools::settingsKindOfPath(input);
+    if (!loadSettingsFile(session, input, kind))
+        return kFailure;
 
     const std::string text = tools::exportSettings(*session.store, kind).dump(2) + "\n";
     std::string error;
     if (!platform::writeFileAtomically(args[1], {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
                                        &error))
         return fail(error);
+    return 0;
+}
+
+int show(CtlSession& session, const std::vector<std::string>& args)
+{
+    bool asJson = false;
+    std::vector<std::string> files;
+    for (const std::string& arg : args) {
+        if (arg == "--json")
+            asJson = true;
+        else if (arg.starts_with("--"))
+            return usage("show");
+        else
+            files.push_back(arg);
+    }
+    if (files.size() > 1)
+        return usage("show");
+    SettingsKind kind = SettingsKind::Store;
+    if (files.empty()) {
+        const std::string path = session.data.allProfilePath();
+        if (auto result = session.files.readAllProfiles(); result != app::ReadResult::Ok)
+            return fail(readProblem(result, path) + "; 'pelmoctl read' takes the settings from the mouse");
+        if (!readSavedMacros(session, "nothing is shown"))
+            return kFailure;
+    } else {
+        kind = tools::settingsKindOfPath(files[0]);
+        if (!loadSettingsFile(session, files[0], kind))
+            return kFailure;
+    }
+    const std::string text = asJson ? tools::exportSettings(*session.store, kind).dump(2) + "\n"
+                                    : tools::settingsSummary(*session.store, kind);
+    std::fputs(text.c_str(), stdout);
     return 0;
 }
 
@@ -354,6 +601,10 @@ int main(int argc, char** argv)
         std::string value;
         if (arg == "--help" || arg == "-h")
             return usage("", stdout);
+        if (arg == "--version") {
+            std::printf("pelmoctl %s\n", PELMO_VERSION);
+            return 0;
+        }
         if (arg == "--quiet")
             options.quiet = true;
         else if (arg == "--emulate")
@@ -391,11 +642,17 @@ int main(int argc, char** argv)
         return exportFile(session, args);
     if (command == "import")
         return importFile(session, args);
+    if (command == "show")
+        return show(session, args);
 
     if (!session.bindLibrary())
         return kFailure;
     if (command == "info")
-        return args.empty() ? info(session) : usage("info");
+        return info(session, args);
+    if (command == "set")
+        return setSettings(session, args);
+    if (command == "profile")
+        return profileCommand(session, args);
     if (command == "read")
         return readMouse(session, args);
     if (command == "apply")
