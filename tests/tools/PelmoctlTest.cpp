@@ -514,7 +514,10 @@ TEST_F(PelmoctlSettings, SetWritesTheMouseAndSavesOnlyWhatTheMouseTook)
 
 TEST_F(PelmoctlSettings, ApplyVerifyNamesEachProfileTheMouseHoldsOtherwise)
 {
-    ASSERT_EQ(run({"set", "--no-apply", "--profile", "2", "rate=250", "dpi.optical=800,800,1600,3200"}, false).status, 0);
+    // A mouse that holds what it was sent, macro and key buttons included,
+    // passes.
+    ASSERT_EQ(run({"set", "--no-apply", "--profile", "2", "rate=250", "dpi.optical=800,800,1600,3200",
+                   "button6=macro:1:3", "button4=key:a", "dpi.laser=810x900,1620,3600,6030"}, false).status, 0);
     Outcome verified = run({"apply", "--verify"});
     EXPECT_EQ(verified.status, 0) << verified.err;
 

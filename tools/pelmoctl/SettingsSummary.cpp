@@ -142,7 +142,6 @@ std::string settingsSummary(const app::SettingsStore& store, SettingsKind kind)
         break;
     case SettingsKind::Store:
         out += "active profile: " + std::to_string(valueOf(store.activeProfile)) + "\n";
-        out += "lighting: " + std::string(store.lightsOn ? "on" : "off") + "\n";
         for (std::size_t p = 0; p < app::kProfileCount; ++p) {
             out += "profile " + std::to_string(p + 1) + "\n";
             profileSummary(out, store, store.profiles[p]);
