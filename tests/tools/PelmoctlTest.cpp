@@ -597,6 +597,15 @@ TEST_F(Pelmoctl, InfoAndVersionForScripts)
     EXPECT_EQ(gone.status, 1);
     EXPECT_EQ(gone.out, "{\"found\":false,\"reason\":\"no Pelmo mouse (USB 251f:1002) is connected\"}\n");
 
+    // A reason naming a path that is not UTF-8 still makes valid JSON.
+    const std::string oddState = home.file("mouse\xff.state");
+    std::ofstream(oddState) << "not a mouse";
+    Outcome odd = run({"--emulate=" + oddState, "info", "--json"}, false);
+    EXPECT_EQ(odd.status, 1);
+    auto reason = nlohmann::json::parse(odd.out, nullptr, false);
+    ASSERT_FALSE(reason.is_discarded()) << odd.out;
+    EXPECT_NE(reason["reason"].get<std::string>().find("is not a state file"), std::string::npos);
+
     Outcome version = run({"--version"}, false);
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("pelmoctl ", 0), 0u);

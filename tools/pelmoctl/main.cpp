@@ -138,6 +138,13 @@ int fail(const std::string& line)
 
 // --- commands that talk to the mouse ---------------------------------------
 
+// One line of JSON. A reason from the library may hold a path that is not
+// UTF-8; its bad bytes are replaced rather than stopping the output.
+void printJsonLine(const nlohmann::ordered_json& value)
+{
+    std::printf("%s\n", value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+}
+
 int info(CtlSession& session, const std::vector<std::string>& args)
 {
     if (args.size() > 1 || (args.size() == 1 && args[0] != "--json"))
@@ -151,7 +158,7 @@ int info(CtlSession& session, const std::vector<std::string>& args)
         app::MouseSession mouse(session.library);
         if (!mouse.opened()) {
             if (asJson)
-                std::printf("%s\n", nlohmann::ordered_json{{"found", false}, {"reason", session.notReachableReason()}}.dump().c_str());
+                printJsonLine({{"found", false}, {"reason", session.notReachableReason()}});
             else
                 std::printf("mouse: not found\n");
             return session.mouseNotReachable();
@@ -167,7 +174,7 @@ int info(CtlSession& session, const std::vector<std::string>& args)
             out["firmware"] = app::firmwareVersionText(version);
         if (haveProfile)
             out["profile"] = profile + 1;
-        std::printf("%s\n", out.dump().c_str());
+        printJsonLine(out);
         return result.ok() ? 0 : session.linkFailed(result, {});
     }
     std::printf("mouse: found\n");
