@@ -116,10 +116,13 @@ void macrosSummary(std::string& out, const app::SettingsStore& store)
 {
     const std::int32_t count = store.macroCount;
     out += "macros: " + std::to_string(count) + "\n";
-    const auto shown = static_cast<std::size_t>(std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(app::kMacrosInUseLimit)));
+    const auto shown =
+        static_cast<std::size_t>(std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(app::kMacrosInUseLimit)));
     for (std::size_t slot = 0; slot < shown; ++slot) {
         const app::MacroRecord& record = store.macros[slot];
-        const auto events = static_cast<std::size_t>(std::clamp<std::int32_t>(record.eventCount, 0, static_cast<std::int32_t>(app::kEventsPerMacro)));
+        const std::int32_t eventCount = record.eventCount; // a copy: the field is unaligned
+        const auto events = static_cast<std::size_t>(
+            std::clamp<std::int32_t>(eventCount, 0, static_cast<std::int32_t>(app::kEventsPerMacro)));
         out += "  " + macroName(store, static_cast<std::int32_t>(slot + 1)) + ":";
         for (std::size_t e = 0; e < events; ++e)
             out += (e ? ", " : " ") + eventWords(record.events[e]);
