@@ -13,6 +13,7 @@
 #include "app/settings/SettingsFiles.h"
 #include "app/settings/SettingsStore.h"
 #include "app/shell/CommandLine.h"
+#include "platform/devices/DeviceMonitor.h"
 #include "platform/hid/TracedClock.h"
 #include "platform/session/PointerSettings.h"
 #include "platform/system/SingleInstance.h"

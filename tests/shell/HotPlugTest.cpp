@@ -61,7 +61,7 @@ public:
     }
     void plug(std::uint32_t notReadyReplies = 0)
     {
-        changeMouse([=](emulator::MouseState& mouse) {
+        changeMouse([notReadyReplies](emulator::MouseState& mouse) {
             mouse.faults.unplugged = 0;
             mouse.faults.notReadyVersionReads = notReadyReplies;
         });
