@@ -208,8 +208,8 @@ TEST_F(HotPlug, OnlyTheMouseGoingAwayForGoodChangesAnything)
 
     // One interface goes while the other still opens.
     broadcast(DBT_DEVICEREMOVECOMPLETE, kMousePath);
+    ASSERT_TRUE(waitFor([&] { return !trace().empty(); })); // it looked
     runFor(300);
-    EXPECT_FALSE(trace().empty()); // it looked
     EXPECT_FALSE(window().notDetected());
     EXPECT_EQ(shown("PopupWnd"), 0);
 }
