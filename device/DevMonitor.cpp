@@ -24,6 +24,12 @@ MonitorSources systemSources()
     sources.events = platform::DeviceMonitor::forEnvironment(&error);
     if (!sources.events && !error.empty())
         platform::debugOutput("the device monitor hears of no arrivals or removals: " + error);
+    sources.sleep = SleepWatch::open([](bool sleeping) {
+        if (sleeping)
+            DevMonitor::instance().suspend();
+        else
+            DevMonitor::instance().resume();
+    });
     return sources;
 }
 
@@ -109,14 +115,18 @@ void DevMonitor::resume()
 void DevMonitor::run()
 {
     for (;;) {
-        std::vector<pollfd> fds{{wakeFd_, POLLIN, 0}};
-        if (sources_.events && sources_.events->fd() >= 0)
-            fds.push_back({sources_.events->fd(), POLLIN, 0});
+        // The sources live until the thread has ended, so they are read
+        // without the lock.
+        const int eventsFd = sources_.events ? sources_.events->fd() : -1;
+        const int sleepFd = sources_.sleep ? sources_.sleep->fd() : -1;
+        std::vector<pollfd> fds{{wakeFd_, POLLIN, 0}, {eventsFd, POLLIN, 0}, {sleepFd, POLLIN, 0}};
         ::poll(fds.data(), fds.size(), -1);
         std::uint64_t count = 0;
         while (::read(wakeFd_, &count, sizeof count) > 0) {
         }
-        if (fds.size() > 1 && (fds[1].revents & POLLIN)) {
+        if (fds[2].revents & POLLIN)
+            sources_.sleep->process();
+        if (fds[1].revents & POLLIN) {
             const std::vector<platform::DeviceChange> changes = sources_.events->readChanges();
             bool arrivals = false;
             bool removals = false;

@@ -9,16 +9,19 @@
 #include <thread>
 #include <vector>
 
+#include "device/SleepWatch.h"
 #include "platform/devices/DeviceMonitor.h"
 #include "platform/hid/HidBackend.h"
 
 namespace pelmo::device {
 
-// What the device monitor sees the system through: the HID interfaces, and
-// the arrivals and removals (none when nothing can plug or unplug).
+// What the device monitor sees the system through: the HID interfaces, the
+// arrivals and removals (none when nothing can plug or unplug), and the
+// system's sleep (none without a system bus).
 struct MonitorSources {
     std::unique_ptr<platform::HidBackend> backend;
     std::unique_ptr<platform::DeviceMonitor> events;
+    std::unique_ptr<SleepWatch> sleep;
 };
 
 // The library's device monitor: a thread that keeps a list of the mouse's

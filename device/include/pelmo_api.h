@@ -157,7 +157,9 @@ PELMO_API PELMO_RESULT Write_profile(int ignored, DeviceProfile* record);
  * (wParam 1) and removal (wParam 0); lParam is the interface's device number,
  * counted from 1. After any removal the next arrival is number 1 again.
  * Notices are queued and delivered from the monitor thread, never from inside
- * these calls. Opening a running monitor returns 1 and changes nothing.
+ * these calls. Opening a running monitor returns 1 and changes nothing. While
+ * the system sleeps (logind's PrepareForSleep, where a system bus exists;
+ * libsystemd is loaded at run time) arrivals are ignored.
  *
  * Open_DevMonitor: each notice is an X11 client message to `window` (an X11
  * window id) of type PELMO_DEVICE_NOTICE, format 32, data.l = { message,

@@ -126,7 +126,7 @@ public:
     {
         device::DevMonitor::instance().setSources([this] {
             return device::MonitorSources{std::make_unique<ListedBackend>(system),
-                                          std::make_unique<ListedEvents>(system)};
+                                          std::make_unique<ListedEvents>(system), nullptr};
         });
     }
     void TearDown() override { Close_DevMonitor(); }
