@@ -10,6 +10,7 @@
 #include "app/pages/CDialogBuilderCallbackEx.h"
 #include "app/pages/ControlNames.h"
 #include "app/popups/CPopupMessageWnd.h"
+#include "app/shell/HotPlugHandler.h"
 #include "app/settings/SettingsFiles.h"
 #include "app/settings/SettingsStore.h"
 #include "app/settings/StoreDefaults.h"
@@ -18,6 +19,7 @@
 #include "app/texts/Languages.h"
 #include "app/texts/MainWindowTexts.h"
 #include "app/texts/TextTable.h"
+#include "platform/devices/DeviceMonitor.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Font.h"
@@ -123,6 +125,11 @@ void CPelmoMainWnd::FillLanguageBox()
 
 void CPelmoMainWnd::SetUpControls()
 {
+    hotPlug_ = std::make_unique<HotPlugHandler>(HotPlugContext{
+        context_.link, context_.worker, *this, Windows(), context_.messages, window_, notDetected_, popupFlags_,
+        popupOpen_, deviceOpen_, [this] { OpenNotDetectedPopup(); },
+        [this](bool busy) { busy ? BeginTransfer() : EndTransfer(); }, context_.openDeviceMonitor});
+    hotPlug_->registerDeviceNotifications();
     SetLanguageFont();
     FillLanguageBox();
     for (const n::ControlName& button : n::kAssignmentButtons)
@@ -228,6 +235,9 @@ LResult CPelmoMainWnd::HandleWindowMessage(unsigned message, WParam wParam, LPar
         break;
     case WM_NCACTIVATE:
         result = wParam == 0 ? 1 : 0;
+        break;
+    case WM_DEVICECHANGE:
+        result = hotPlug_ ? hotPlug_->onDeviceChange(wParam, lParam) : 0;
         break;
     case WM_COMMAND:
         if (lowWord(wParam) == 1999)
@@ -545,13 +555,27 @@ void CPelmoMainWnd::ConfirmedApply()
 
 void CPelmoMainWnd::ConfirmedMasterReset()
 {
+    // The factory settings stay only once the mouse has taken them all: a
+    // mouse that fails or goes away halfway leaves the store as it was, like
+    // the files, which are written only after a complete apply.
+    std::shared_ptr<SettingsStore> before = SettingsStore::create();
+    *before = context_.store;
+    const std::uint8_t profileBefore = currentProfile_;
+    const std::uint8_t numberBefore = context_.link.currentProfileNumber();
     BeginTransfer();
-    context_.link.restoreDefaults(context_.worker, [this](const LinkResult&) {
+    context_.link.restoreDefaults(context_.worker, [this, before, profileBefore, numberBefore](const LinkResult&) {
         currentProfile_ = 0;
         context_.link.setCurrentProfileNumber(1);
-        context_.link.applyAllToMouse(context_.worker, *this, [this](const LinkResult& result) {
+        context_.link.applyAllToMouse(context_.worker, *this, [=, this](const LinkResult& result) {
+            if (!result.ok()) {
+                context_.store = *before;
+                context_.link.setCurrentProfileNumber(numberBefore);
+                refreshProfileView(profileBefore);
+            }
             SaveAfterTransfer(result, "The factory settings");
             EndTransfer();
+            if (!result.ok())
+                return;
             if (ui::CControlUI* first = manager_.LookupControl(n::kProfileOptions[0].name))
                 manager_.DispatchNotification(first, "click");
         });

@@ -13,6 +13,7 @@
 #include "ui/window/CWindowWnd.h"
 
 namespace pelmo::platform {
+class DeviceMonitor;
 class FileDialog;
 class MessageBox;
 } // namespace pelmo::platform
@@ -28,6 +29,7 @@ namespace pelmo::app {
 
 class DeviceLink;
 class DeviceWorker;
+class HotPlugHandler;
 struct LinkResult;
 class MacroLibrary;
 class ProfileFileFlow;
@@ -48,6 +50,9 @@ struct MainWindowContext {
     std::uint8_t& languageIndex;
     // The file-open and file-save dialogs.
     platform::FileDialog& fileDialog;
+    // Opens the system's device monitor for the hot-plug handling; null
+    // (with the reason, if the system refused) when there is none.
+    std::function<std::unique_ptr<platform::DeviceMonitor>(std::string* error)> openDeviceMonitor = {};
 };
 
 // The program's only main window: the shaped, skinned window with the page
@@ -92,6 +97,7 @@ public:
     bool initialised() const { return initialised_; }
     // The profile bar's Load, Save and Cancel; there once the window is.
     ProfileFileFlow& profileFiles() { return *profileFiles_; }
+    HotPlugHandler& HotPlug() { return *hotPlug_; }
 
 protected:
     std::string WindowClassName() const override { return kWindowClass; }
@@ -136,6 +142,7 @@ private:
     MainWindowContext context_;
     ui::CUIManager manager_;
     std::unique_ptr<ProfileFileFlow> profileFiles_;
+    std::unique_ptr<HotPlugHandler> hotPlug_;
 
     std::uint8_t currentProfile_ = 0;
     std::uint8_t currentButton_ = 0;

@@ -3,6 +3,7 @@
 #include "ProgramLayouts.h"
 #include "app/shell/CPelmoMainWnd.h"
 #include "app/texts/Languages.h"
+#include "platform/devices/DeviceMonitor.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/PngWriter.h"
 #include "platform/graphics/Surface.h"
@@ -70,7 +71,7 @@ bool CPelmoMiceApp::KeepToOneInstance(MessageBox& messages)
 }
 
 bool CPelmoMiceApp::InitInstance(std::unique_ptr<WindowSystem> windows, MessageBox& messages,
-                                 const DeviceLibrary::Resolver* entryPoints)
+                                 const DeviceLibrary::Resolver* entryPoints, std::unique_ptr<DeviceMonitor> monitor)
 {
     windows_ = std::move(windows);
     if (!KeepToOneInstance(messages))
@@ -94,9 +95,16 @@ bool CPelmoMiceApp::InitInstance(std::unique_ptr<WindowSystem> windows, MessageB
         windows_->backend().watchFd(worker_->fd(), [this] { worker_->deliverFinished(); });
 
     fileDialog_ = std::make_unique<ui::DesktopFileDialog>(*windows_);
+    givenMonitor_ = std::move(monitor);
+    const bool inProcess = entryPoints != nullptr;
+    auto openMonitor = [this, inProcess](std::string* why) -> std::unique_ptr<DeviceMonitor> {
+        if (inProcess)
+            return std::move(givenMonitor_);
+        return DeviceMonitor::forEnvironment(why);
+    };
     mainWnd_ = std::make_unique<CPelmoMainWnd>(MainWindowContext{
         *session_.store, session_.files, session_.macros, session_.link, *worker_, messages, programFolder_,
-        languageIndex_, *fileDialog_});
+        languageIndex_, *fileDialog_, openMonitor});
     if (mainWnd_->Create(*windows_, NoWindow, kWindowTitle, WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 0, 1025, 701)
         == NoWindow) {
         messages.show("Notice by App", "The main window cannot be created.", MessageIcon::Error);

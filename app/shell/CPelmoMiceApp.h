@@ -9,6 +9,7 @@
 #include "app/link/DeviceWorker.h"
 #include "app/link/ProgramSession.h"
 #include "app/shell/CommandLine.h"
+#include "platform/devices/DeviceMonitor.h"
 #include "platform/system/SingleInstance.h"
 #include "ui/resources/ResourceModule.h"
 #include "ui/window/UIApplication.h"
@@ -40,8 +41,11 @@ public:
     // when the program cannot go on, and when another instance runs in this
     // session (which is then brought to the front, or the user is told).
     // `messages` outlives the application.
+    // A test that binds the entry points in-process gives the device
+    // monitor too; without one its program hears of no device changes.
     bool InitInstance(std::unique_ptr<platform::WindowSystem> windows, platform::MessageBox& messages,
-                      const DeviceLibrary::Resolver* entryPoints = nullptr);
+                      const DeviceLibrary::Resolver* entryPoints = nullptr,
+                      std::unique_ptr<platform::DeviceMonitor> monitor = nullptr);
     // The message loop, until the program is asked to quit; its exit code.
     int Run();
     // Runs the loop until the window has shown what the mouse holds (or at
@@ -79,6 +83,8 @@ private:
     std::uint8_t languageIndex_ = 0;
     std::unique_ptr<platform::WindowSystem> windows_;
     std::unique_ptr<platform::FileDialog> fileDialog_;
+    // The monitor a test gave, until the main window takes it.
+    std::unique_ptr<platform::DeviceMonitor> givenMonitor_;
     // The worker goes before the window and the store its completions use.
     std::unique_ptr<DeviceWorker> worker_;
     std::unique_ptr<CPelmoMainWnd> mainWnd_;

@@ -152,6 +152,35 @@ PELMO_API PELMO_RESULT Get_profile_state(void);
 PELMO_API PELMO_RESULT Read_profile(int profile, DeviceProfile* record);
 PELMO_API PELMO_RESULT Write_profile(int ignored, DeviceProfile* record);
 
+/* Device monitor. While it runs, a thread of the library keeps a list of the
+ * mouse's configuration interfaces and tells the client of each arrival
+ * (wParam 1) and removal (wParam 0); lParam is the interface's device number,
+ * counted from 1. After any removal the next arrival is number 1 again.
+ * Notices are queued and delivered from the monitor thread, never from inside
+ * these calls. Opening a running monitor returns 1 and changes nothing. While
+ * the system sleeps (logind's PrepareForSleep, where a system bus exists;
+ * libsystemd is loaded at run time) arrivals are ignored.
+ *
+ * Open_DevMonitor: each notice is an X11 client message to `window` (an X11
+ * window id) of type PELMO_DEVICE_NOTICE, format 32, data.l = { message,
+ * wParam, lParam }, sent over the library's own display connection ($DISPLAY);
+ * libX11 is loaded at run time. `value` is kept for the caller only. Returns 1
+ * when the monitor runs, 0 when libX11, the display or the monitor cannot be
+ * had.
+ *
+ * Open_DevMonitor_callback: each notice is a call of `notice` on the monitor
+ * thread, with `context` and `message` as given. Returns 1 when the monitor
+ * runs.
+ *
+ * Close_DevMonitor: announces the removal of every listed interface, waits
+ * until the notices are delivered and the thread has ended, and returns 1;
+ * it stops either form, and does nothing more when no monitor runs. */
+PELMO_API int Open_DevMonitor(uint32_t window, uint32_t value, uint32_t message);
+PELMO_API int Open_DevMonitor_callback(void (*notice)(void* context, uint32_t message, uint32_t wParam,
+                                                     uint32_t lParam),
+                                       void* context, uint32_t message);
+PELMO_API int Close_DevMonitor(void);
+
 #ifdef __cplusplus
 }
 #endif

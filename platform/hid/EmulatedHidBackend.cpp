@@ -217,4 +217,26 @@ bool EmulatedHidBackend::saveState(const std::string& stateFile, const emulator:
     return writeFileAtomically(stateFile, emulator::EmulatedMouse::serialize(state), error);
 }
 
+bool EmulatedHidBackend::updateState(const std::string& stateFile,
+                                     const std::function<void(emulator::MouseState&)>& change, std::string* error)
+{
+    StateLock lock(stateFile);
+    if (!lock.problem().empty()) {
+        if (error)
+            *error = lock.problem();
+        return false;
+    }
+    std::string problem;
+    std::optional<emulator::MouseState> state = loadState(stateFile, &problem);
+    if (!problem.empty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
+    if (!state)
+        state = emulator::EmulatedMouse::factoryState();
+    change(*state);
+    return writeFileAtomically(stateFile, emulator::EmulatedMouse::serialize(*state), error, Durability::Unsynced);
+}
+
 } // namespace pelmo::platform

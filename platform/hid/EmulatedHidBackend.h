@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,13 @@ public:
     static std::optional<emulator::MouseState> loadState(const std::string& stateFile,
                                                           std::string* problem = nullptr);
     static bool saveState(const std::string& stateFile, const emulator::MouseState& state, std::string* error = nullptr);
+    // Changes a shared mouse as one transfer would, under the state file's
+    // lock, so that it never lands in the middle of another process's open
+    // bracket: loads the state (a factory mouse when the file is missing),
+    // lets `change` edit it and saves it. False with `error` set when the
+    // file cannot be locked, read or written.
+    static bool updateState(const std::string& stateFile, const std::function<void(emulator::MouseState&)>& change,
+                            std::string* error = nullptr);
 
 private:
     class Handle;

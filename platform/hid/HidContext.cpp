@@ -17,7 +17,7 @@ HidContext::HidContext(std::unique_ptr<HidBackend> backend, std::unique_ptr<Cloc
 {
 }
 
-std::unique_ptr<HidContext> HidContext::fromEnvironment()
+std::unique_ptr<HidBackend> HidContext::backendFromEnvironment()
 {
     std::unique_ptr<HidBackend> backend;
     const char* device = std::getenv("PELMO_DEVICE");
@@ -31,6 +31,12 @@ std::unique_ptr<HidContext> HidContext::fromEnvironment()
             debugOutput("PELMO_DEVICE=" + std::string(selection) + " is not known; using hidraw");
         backend = std::make_unique<HidrawBackend>();
     }
+    return backend;
+}
+
+std::unique_ptr<HidContext> HidContext::fromEnvironment()
+{
+    std::unique_ptr<HidBackend> backend = backendFromEnvironment();
 
     // A trace that cannot be written stays off, and its reason stays the
     // diagnostic for as long as the context lives.

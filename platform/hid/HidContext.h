@@ -25,6 +25,8 @@ public:
     //   PELMO_DEVICE=emulated[:STATE_FILE]  the emulated mouse instead of hidraw
     //   PELMO_TRACE=FILE                    the protocol trace
     static std::unique_ptr<HidContext> fromEnvironment();
+    // The backend PELMO_DEVICE selects, alone.
+    static std::unique_ptr<HidBackend> backendFromEnvironment();
 
     HidBackend& backend() { return *backend_; }
     Clock& clock() { return *clock_; }

@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <mutex>
+#include <utility>
+#include <vector>
 #include <fstream>
 #include <memory>
 
@@ -63,7 +69,8 @@ TEST_F(SharedLibrary, ExportsEveryEntryPointAndNothingElse)
                              "SetFeature", "GetFeature", "Get_last_diagnostic", "Get_fw_info", "Get_fw_version",
                              "Get_current_profile_id", "Set_current_profile_id", "Set_LED_black_out",
                              "Set_LED_black_out_off", "Set_driver_control", "Read_flash_block", "Get_squal",
-                             "Get_squal_avg", "Get_profile_state", "Read_profile", "Write_profile"};
+                             "Get_squal_avg", "Get_profile_state", "Read_profile", "Write_profile",
+                             "Open_DevMonitor", "Open_DevMonitor_callback", "Close_DevMonitor"};
     for (const char* name : exports)
         EXPECT_NE(::dlsym(library_, name), nullptr) << name;
 
@@ -125,6 +132,46 @@ TEST_F(SharedLibrary, AnUnpluggedMouseIsNotFoundAndSaysSo)
     char line[256];
     EXPECT_GT(diagnostic(line, sizeof line), 0);
     EXPECT_STREQ(line, "no Pelmo mouse (USB 251f:1002) is connected");
+}
+
+TEST_F(SharedLibrary, ACallbackClientHearsTheMouseArriveAndGo)
+{
+    struct Client {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::vector<std::array<std::uint32_t, 3>> notices;
+
+        static void receive(void* context, std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam)
+        {
+            auto& client = *static_cast<Client*>(context);
+            std::lock_guard lock(client.mutex);
+            client.notices.push_back({message, wParam, lParam});
+            client.arrived.notify_all();
+        }
+        std::vector<std::array<std::uint32_t, 3>> next(std::size_t count)
+        {
+            std::unique_lock lock(mutex);
+            arrived.wait_for(lock, std::chrono::seconds(2), [&] { return notices.size() >= count; });
+            return std::exchange(notices, {});
+        }
+    } client;
+    using Notices = std::vector<std::array<std::uint32_t, 3>>;
+    const auto plug = [&](bool plugged) {
+        ASSERT_TRUE(platform::EmulatedHidBackend::updateState(
+            statePath_, [&](emulator::MouseState& mouse) { mouse.faults.unplugged = plugged ? 0 : 1; }));
+    };
+    auto open = entry<int(void (*)(void*, std::uint32_t, std::uint32_t, std::uint32_t), void*, std::uint32_t)>(
+        "Open_DevMonitor_callback");
+    auto close = entry<int()>("Close_DevMonitor");
+
+    ASSERT_EQ(open(&Client::receive, &client, 0x0402), 1);
+    EXPECT_EQ(client.next(1), (Notices{{0x0402, 1, 1}}));
+    plug(false);
+    EXPECT_EQ(client.next(1), (Notices{{0x0402, 0, 1}}));
+    plug(true);
+    EXPECT_EQ(client.next(1), (Notices{{0x0402, 1, 1}}));
+    EXPECT_EQ(close(), 1);
+    EXPECT_EQ(client.next(1), (Notices{{0x0402, 0, 1}}));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "app/pages/ControlNames.h"
 #include "app/shell/CPelmoMainWnd.h"
 #include "app/shell/CPelmoMiceApp.h"
+#include "platform/devices/DeviceMonitor.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/window/HeadlessDisplay.h"
 #include "platform/window/WindowSystem.h"
@@ -32,7 +33,10 @@ public:
     }
 
     // Starts the program; false when it did not get as far as its window.
-    bool start()
+    bool start() { return start(nullptr); }
+    // The same, with a device monitor that tells the program of arrivals
+    // and removals.
+    bool start(std::unique_ptr<platform::DeviceMonitor> monitor)
     {
         auto backend = std::make_unique<platform::HeadlessDisplay>();
         display = backend.get();
@@ -42,7 +46,7 @@ public:
         options.home = home.path();
         program = std::make_unique<app::CPelmoMiceApp>(options);
         const app::DeviceLibrary::Resolver entries = resolverOf(inProcessEntryPoints());
-        return program->InitInstance(std::move(windows), messages, &entries);
+        return program->InitInstance(std::move(windows), messages, &entries, std::move(monitor));
     }
     // Starts the program on a window system of the test's choosing (an X
     // server); false when it did not get as far as its window.

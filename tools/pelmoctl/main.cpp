@@ -6,11 +6,14 @@
 // It loads pelmo_api by name at run time, as the desktop program does, and
 // reads and writes the same settings files.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "app/link/MouseSession.h"
 #include "app/settings/StoreDefaults.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/hid/EmulatedHidBackend.h"
 #include "platform/hid/HidTrace.h"
 
 namespace {
@@ -52,6 +56,8 @@ const std::map<std::string, const char*> kUsageTexts = {
          "  reset                       apply and save the factory settings\n"
          "  export INPUT OUTPUT.json    a settings, .zrp or .zrm file as JSON\n"
          "  import INPUT.json OUTPUT    JSON back into a settings, .zrp or .zrm file\n"
+         "  unplug                      unplug the emulated mouse (--emulate only)\n"
+         "  plug [--not-ready N]        plug the emulated mouse in again (--emulate only)\n"
          "\n"
          "options:\n"
          "  --emulate[=STATE]  use the emulated mouse, keeping its state in STATE\n"
@@ -122,6 +128,13 @@ const std::map<std::string, const char*> kUsageTexts = {
                "Turns the JSON form back into the file it came from. Every field is checked first;\n"
                "nothing is written unless all are valid. OUTPUT's extension must match the JSON's kind\n"
                "(.zrp for a profile, .zrm for macros, anything else for settings).\n"},
+    {"unplug", "usage: pelmoctl --emulate[=STATE] unplug\n"
+               "Unplugs the emulated mouse: it disappears from the system, and every program using the\n"
+               "same state file sees it go. A transfer already running finishes first.\n"},
+    {"plug", "usage: pelmoctl --emulate[=STATE] plug [--not-ready N]\n"
+             "Plugs the emulated mouse in again; every program using the same state file sees it arrive.\n"
+             "With --not-ready, its next N firmware-version replies say the firmware is not ready yet\n"
+             "(version 0xCCCC), as a mouse that is still starting up does.\n"},
 };
 
 int usage(const std::string& command, FILE* stream = stderr)
@@ -581,6 +594,52 @@ int importFile(CtlSession& session, const std::vector<std::string>& args)
     return 0;
 }
 
+// --- plugging the emulated mouse --------------------------------------------
+
+// Plugs the emulated mouse in or unplugs it by changing its shared state
+// file; programs watching that file see the arrival or removal. A real mouse
+// is plugged by hand, so without --emulate this refuses.
+int plugEmulatedMouse(CtlSession& session, const std::string& command, const std::vector<std::string>& args)
+{
+    if (!session.options.emulate) {
+        std::fprintf(stderr, "pelmoctl: '%s' works only on the emulated mouse (add --emulate[=STATE]); "
+                             "a real mouse is plugged and unplugged by hand\n",
+                     command.c_str());
+        return kUsage;
+    }
+    std::optional<std::uint32_t> notReady;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string value;
+        if (command == "plug" && args[i] == "--not-ready" && i + 1 < args.size())
+            value = args[++i];
+        else if (command == "plug" && args[i].starts_with("--not-ready="))
+            value = args[i].substr(12);
+        else
+            return usage(command);
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long count = std::strtoul(value.c_str(), &end, 10);
+        if (value.empty() || value[0] == '-' || *end != '\0' || errno != 0 || count > 1000000)
+            return fail("--not-ready takes a number of replies from 0 to 1000000, not '" + value + "'");
+        notReady = static_cast<std::uint32_t>(count);
+    }
+    // The session has put the state file it chose into PELMO_DEVICE.
+    const char* device = std::getenv("PELMO_DEVICE");
+    const std::string state = device && std::strncmp(device, "emulated:", 9) == 0 ? device + 9 : "";
+    const bool plug = command == "plug";
+    std::string error;
+    if (!platform::EmulatedHidBackend::updateState(
+            state,
+            [&](emulator::MouseState& mouse) {
+                mouse.faults.unplugged = plug ? 0 : 1;
+                if (notReady)
+                    mouse.faults.notReadyVersionReads = *notReady;
+            },
+            &error))
+        return fail(error);
+    return 0;
+}
+
 // --- the command line ------------------------------------------------------
 
 bool takeValue(const std::string& arg, const char* name, int& i, int argc, char** argv, std::string& value)
@@ -645,6 +704,8 @@ int main(int argc, char** argv)
             return usage(command, stdout);
 
     CtlSession session(options);
+    if (command == "plug" || command == "unplug")
+        return plugEmulatedMouse(session, command, args);
     if (command == "export")
         return exportFile(session, args);
     if (command == "import")

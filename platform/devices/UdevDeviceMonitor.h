@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/devices/DeviceMonitor.h"
+
+struct udev;
+struct udev_monitor;
+
+namespace pelmo::platform {
+
+// Arrivals and removals of hidraw nodes and USB devices from libudev's
+// monitor. Udev's own events come after its rules have set the node's owner
+// and mode, so an arrival can be opened at once; where no udev daemon runs (a
+// container) the kernel's events stand in, and an arriving node of the
+// device being waited for is given a short while to become openable.
+class UdevDeviceMonitor final : public DeviceMonitor {
+public:
+    enum class Source { Udev, Kernel };
+
+    // Whether a udev daemon runs on this system.
+    static bool udevRunning();
+    // Null with `error` set when the system refuses the netlink socket.
+    // `waitForVendor`/`waitForProduct` name the HID device whose arriving
+    // nodes the kernel source waits for.
+    static std::unique_ptr<UdevDeviceMonitor> open(Source source, std::string* error,
+                                                   std::uint16_t waitForVendor = 0x251F,
+                                                   std::uint16_t waitForProduct = 0x1002);
+    ~UdevDeviceMonitor() override;
+    UdevDeviceMonitor(const UdevDeviceMonitor&) = delete;
+    UdevDeviceMonitor& operator=(const UdevDeviceMonitor&) = delete;
+
+    int fd() const override;
+    std::vector<DeviceChange> readChanges() override;
+
+    // The fields of one event that name the device.
+    struct Event {
+        std::string action;    // "add", "remove", ...
+        std::string subsystem; // "hidraw" or "usb"
+        std::string devtype;   // "usb_device" for a whole USB device
+        std::string devpath;   // /devices/.../0003:251F:1002.0004/hidraw/hidraw3
+        std::string hidId;     // the HID parent's HID_ID, "0003:0000251F:00001002", when known
+        std::string product;   // a USB device's PRODUCT, "251f/1002/100"
+    };
+    // The change an event makes: arrivals and removals of hidraw nodes and
+    // of whole USB devices; nothing for anything else.
+    static std::optional<DeviceChange> changeOf(const Event& event);
+
+private:
+    UdevDeviceMonitor(udev* context, udev_monitor* monitor, Source source, std::uint16_t vendor,
+                      std::uint16_t product);
+    void waitUntilOpenable(const Event& event, const std::string& node) const;
+
+    udev* udev_;
+    udev_monitor* monitor_;
+    Source source_;
+    std::uint16_t waitForVendor_;
+    std::uint16_t waitForProduct_;
+};
+
+} // namespace pelmo::platform
