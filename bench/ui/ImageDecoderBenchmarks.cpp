@@ -11,10 +11,6 @@
 #include <iterator>
 #include <vector>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "platform/graphics/PngWriter.h"
 #include "ui/resources/ImageDecoder.h"
 #include "ui/resources/StbImage.h"
@@ -42,23 +38,6 @@ const std::vector<std::uint8_t>& pngSkin()
     return file;
 }
 
-// A skin-sized decode allocates a few blocks of megabytes. With glibc's
-// default thresholds, whether they are mapped afresh (and faulted in page by
-// page) or reused from the heap on each iteration depends on what ran before,
-// which swung the reference's time eightfold between runs. Fixed thresholds
-// give both sides the same steady heap.
-void steadyAllocator()
-{
-#if defined(__GLIBC__)
-    static const bool fixed = [] {
-        mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
-        return true;
-    }();
-    (void)fixed;
-#endif
-}
-
 void pixels(benchmark::State& state)
 {
     state.SetItemsProcessed(state.iterations() * skinWidth * skinHeight);
@@ -66,7 +45,6 @@ void pixels(benchmark::State& state)
 
 void decodeWithDecoder(benchmark::State& state, const std::vector<std::uint8_t>& file)
 {
-    steadyAllocator();
     auto check = pelmo::ui::ImageDecoder::decode(file, 0);
     if (!check || check->width != skinWidth || check->height != skinHeight) {
         state.SkipWithError("no skin picture: build the target pelmo_skins first");
@@ -81,7 +59,6 @@ void decodeWithDecoder(benchmark::State& state, const std::vector<std::uint8_t>&
 
 void decodeWithStb(benchmark::State& state, const std::vector<std::uint8_t>& file)
 {
-    steadyAllocator();
     if (file.empty()) {
         state.SkipWithError("no skin picture: build the target pelmo_skins first");
         return;
