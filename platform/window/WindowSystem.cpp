@@ -999,7 +999,15 @@ Surface* WindowSystem::surface(WindowHandle handle)
     return window ? &window->surface : nullptr;
 }
 
-void WindowSystem::representArea(WindowHandle window, const Rect& area) { present(window, area); }
+void WindowSystem::representArea(WindowHandle handle, const Rect& area)
+{
+    if (const WindowRecord* window = record(handle); window && !window->destroying && isVisible(handle)) {
+        const Region exposed(area.intersected(Rect{0, 0, window->width(), window->height()}));
+        if (exposed.isEmpty() || window->dirty.intersected(exposed) == exposed)
+            return;
+    }
+    present(handle, area);
+}
 
 void WindowSystem::present(WindowHandle handle, const Rect& area)
 {

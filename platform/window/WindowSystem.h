@@ -161,7 +161,9 @@ public:
     void endPaint(WindowHandle window, const PaintStruct& paint);
     // The window's offscreen surface, for a paint outside the cycle.
     Surface* surface(WindowHandle window);
-    // Shows an area of a window again, as painted last (an exposure).
+    // Shows an area of a window again, as painted last (an exposure). An area
+    // that a pending paint covers is left to that paint, which presents it
+    // with the new pixels: a window's first frame is presented once.
     void representArea(WindowHandle window, const Rect& area);
     // The whole screen as the shown windows make it up, for snapshots.
     Surface composeScreen(std::uint32_t desktopColour = 0xFF2D4F73) const;

@@ -90,6 +90,10 @@ struct NativeWindow {
     Rect rect;
     bool mapped = false;
     bool focusWhenMapped = false;
+    // The request number of the last frame put over the whole window. An
+    // exposure the server reported before handling that request is already
+    // repaired by it.
+    unsigned long wholeFrameRequest = 0;
     // The window's input context, through which keys become text in any
     // script (and an input method composes it); none without an input method.
     XIC inputContext = nullptr;
@@ -505,6 +509,8 @@ void X11Display::present(WindowHandle handle, const Surface& frame, const Rect& 
                     frame.row(y) + clipped.left, static_cast<std::size_t>(clipped.width()) * 4);
     const auto width = static_cast<unsigned>(clipped.width());
     const auto height = static_cast<unsigned>(clipped.height());
+    if (clipped == Rect{0, 0, image->width, image->height})
+        native->wholeFrameRequest = NextRequest(impl_->display);
     if (native->shared)
         XShmPutImage(impl_->display, native->window, native->gc, image, clipped.left, clipped.top, clipped.left,
                      clipped.top, width, height, False);
@@ -844,6 +850,11 @@ void X11Display::Impl::handle(XEvent& event)
     InputRouter& input = system->input();
     switch (event.type) {
     case Expose:
+        // Mapping a window exposes all of it, and the first frame, put after
+        // the map request, usually reaches the server before we read that
+        // exposure: presenting it again would show the frame twice.
+        if (event.xexpose.serial < native->wholeFrameRequest)
+            break;
         system->representArea(handle, Rect{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                                            event.xexpose.y + event.xexpose.height});
         break;

@@ -169,6 +169,31 @@ TEST(CLayoutReaderTest, TheFiveEntitiesAreReplacedAndAnyOtherAmpersandStaysAsTyp
     EXPECT_EQ(label.GetFirstChild().GetName(), "Control");
 }
 
+// The reader scans many bytes at a time; values of every length up to a few
+// blocks, with the byte that matters at each place in them, read as typed.
+TEST(CLayoutReaderTest, ValuesReadAlikeWhereverTheirEntityOrInvalidByteFalls)
+{
+    for (std::size_t length = 0; length <= 70; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) {
+            SCOPED_TRACE("length " + std::to_string(length) + ", at " + std::to_string(at));
+            const std::string before(at, 'x');
+            const std::string after(length - at, 'y');
+            CLayoutReader reader;
+            ASSERT_TRUE(reader.Load("<a v=\"" + before + "&lt;" + after + "\" w=\"" + before + "\xFF" + after +
+                                    "\">" + before + "&amp;" + after + "</a>"));
+            EXPECT_EQ(reader.GetRoot().GetAttributeValue("v"), before + "<" + after);
+            EXPECT_EQ(reader.GetRoot().GetAttributeValue("w"), before + "\uFFFD" + after);
+            EXPECT_EQ(reader.GetRoot().GetValue(), before + "&" + after);
+        }
+        // The text ends at its first zero byte, wherever it lies.
+        const std::string value(length, 'z');
+        const std::string text = "<a v=\"" + value + "\"/>" + std::string(1, '\0') + "<<<";
+        CLayoutReader reader;
+        ASSERT_TRUE(reader.Load(text)) << length;
+        EXPECT_EQ(reader.GetRoot().GetAttributeValue("v"), value);
+    }
+}
+
 TEST(CLayoutReaderTest, SingleQuotesAndWhitespaceInsideDoubleQuotedValuesAreKept)
 {
     CLayoutReader reader;

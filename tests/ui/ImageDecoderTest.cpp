@@ -59,8 +59,8 @@ TEST(ImageDecoderTest, HostileOrBrokenFilesYieldNothing)
     EXPECT_FALSE(ImageDecoder::decode({}, 0));
 }
 
-// 301 x 3 pixels: enough for several runs of whole groups of four, and an
-// odd group at the end. Opaque pixels of varied colours, with the mask
+// 301 x 3 pixels: enough for several runs of whole vector groups, and an odd
+// group at the end. Opaque pixels of varied colours, with the mask
 // colour placed at the given pixel indexes.
 platform::Surface widePicture(std::uint32_t mask, std::initializer_list<int> masked)
 {

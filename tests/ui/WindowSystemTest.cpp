@@ -271,6 +271,26 @@ TEST_F(WindowSystemTest, OnlyTheInvalidatedPartsArePaintedAndPresented)
     EXPECT_EQ(display().screenshot().pixel(15, 15), 0xFFFF0000u);
 }
 
+TEST_F(WindowSystemTest, AnExposureThatAPendingPaintCoversIsLeftToThatPaint)
+{
+    paintRed = true;
+    const WindowHandle window = make(Rect{0, 0, 200, 200});
+    const Rect top{0, 0, 200, 100};
+    windows().invalidateRect(window, &top, false);
+    display().clearPresented();
+    // Inside the pending paint: presented once, by the paint. Partly outside
+    // it, or with nothing pending: presented at once.
+    windows().representArea(window, Rect{0, 0, 200, 50});
+    EXPECT_TRUE(display().presented().empty());
+    windows().representArea(window, Rect{0, 80, 200, 120});
+    display().runUntilIdle();
+    windows().representArea(window, Rect{0, 0, 200, 50});
+    std::vector<Rect> areas;
+    for (const auto& presented : display().presented())
+        areas.push_back(presented.area);
+    EXPECT_EQ(areas, (std::vector<Rect>{{0, 80, 200, 120}, top, {0, 0, 200, 50}}));
+}
+
 TEST_F(WindowSystemTest, OwnedAndTopmostWindowsStayAboveAndActivationFollowsClicks)
 {
     const WindowHandle owner = make(Rect{0, 0, 100, 100});

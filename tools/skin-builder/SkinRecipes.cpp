@@ -3,6 +3,7 @@
 #include <charconv>
 #include <map>
 
+#include "TabSeparatedLines.h"
 #include "platform/files/AtomicFile.h"
 
 namespace pelmo::tools {
@@ -12,38 +13,7 @@ namespace {
 // The largest picture side the skins use; anything beyond is a typing error.
 constexpr int kMaxSide = 4096;
 
-// The tab-separated fields of the non-empty lines that do not begin with
-// '#', each with its line number.
-struct Line {
-    int number;
-    std::vector<std::string_view> fields;
-};
-
-std::vector<Line> splitLines(std::string_view text)
-{
-    std::vector<Line> lines;
-    int number = 0;
-    while (!text.empty()) {
-        ++number;
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.empty() || line.front() == '#')
-            continue;
-        Line fields{number, {}};
-        while (true) {
-            std::size_t tab = line.find('\t');
-            fields.fields.push_back(line.substr(0, tab));
-            if (tab == std::string_view::npos)
-                break;
-            line.remove_prefix(tab + 1);
-        }
-        lines.push_back(std::move(fields));
-    }
-    return lines;
-}
+using Line = TabSeparatedLines::Line;
 
 bool readSide(std::string_view text, int& side)
 {
@@ -93,7 +63,7 @@ bool SkinRecipes::parse(std::string_view manifest, std::string_view recipes, std
 
     pictures_.clear();
     std::map<std::string, std::size_t, std::less<>> byFile;
-    for (const Line& line : splitLines(manifest)) {
+    for (const Line& line : TabSeparatedLines::split(manifest)) {
         if (line.fields.size() < 4)
             return fail("pictures.tsv", line.number, "expected file, width, height, folders and use");
         SkinPicture picture;
@@ -117,7 +87,7 @@ bool SkinRecipes::parse(std::string_view manifest, std::string_view recipes, std
     }
 
     std::map<std::string, SkinTemplate::Values, std::less<>> presets;
-    for (const Line& line : splitLines(recipes)) {
+    for (const Line& line : TabSeparatedLines::split(recipes)) {
         std::string why;
         if (line.fields[0].starts_with("@")) {
             if (line.fields.size() != 2)

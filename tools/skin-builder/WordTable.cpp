@@ -1,31 +1,24 @@
 #include "WordTable.h"
 
+#include "TabSeparatedLines.h"
 #include "platform/files/AtomicFile.h"
 
 namespace pelmo::tools {
 
 bool WordTable::parse(std::string_view text, const std::string& origin, std::string* error)
 {
-    int lineNumber = 0;
-    while (!text.empty()) {
-        ++lineNumber;
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.empty() || line.front() == '#')
-            continue;
-        std::size_t tab = line.find('\t');
-        if (tab == std::string_view::npos || tab == 0) {
+    for (const TabSeparatedLines::Line& line : TabSeparatedLines::split(text)) {
+        // The text is the rest of the line and may hold tabs of its own.
+        if (line.fields.size() < 2 || line.fields[0].empty()) {
             if (error)
-                *error = origin + ":" + std::to_string(lineNumber) + ": expected a key, a tab and the text";
+                *error = origin + ":" + std::to_string(line.number) + ": expected a key, a tab and the text";
             return false;
         }
-        auto [at, added] = entries_.emplace(std::string(line.substr(0, tab)), std::string(line.substr(tab + 1)));
+        const std::string_view key = line.fields[0];
+        auto [at, added] = entries_.emplace(std::string(key), std::string(line.text.substr(key.size() + 1)));
         if (!added) {
             if (error)
-                *error = origin + ":" + std::to_string(lineNumber) + ": the key " + at->first + " is given twice";
+                *error = origin + ":" + std::to_string(line.number) + ": the key " + at->first + " is given twice";
             return false;
         }
     }

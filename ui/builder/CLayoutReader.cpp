@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/graphics/Utf8.h"
 #include "ui/resources/ResourceReader.h"
@@ -47,9 +52,22 @@ bool hasZeroByte(std::uint64_t word)
 }
 
 // The offset of the first byte at or after `offset` that is not ASCII or is
-// zero. Layouts are nearly all ASCII, so eight bytes are tested at a time.
+// zero. Layouts are nearly all ASCII, so many bytes are tested at a time.
 std::size_t skipAscii(std::string_view bytes, std::size_t offset)
 {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (bytes.size() - offset >= 32) {
+        __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + offset));
+        __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + offset + 16));
+        // A byte is not plain ASCII when its top bit is set or it is zero.
+        __m128i stops = _mm_or_si128(_mm_or_si128(low, high),
+                                     _mm_or_si128(_mm_cmpeq_epi8(low, zero), _mm_cmpeq_epi8(high, zero)));
+        if (_mm_movemask_epi8(stops) != 0)
+            break;
+        offset += 32;
+    }
+#endif
     while (bytes.size() - offset >= 8) {
         std::uint64_t word = eightBytesAt(bytes, offset);
         if ((word & highBits) != 0 || hasZeroByte(word))
@@ -117,31 +135,37 @@ std::string utf16ToUtf8(const std::uint8_t* bytes, std::size_t size, bool bigEnd
 }
 
 // The offset of the first `stop` at or after `from`, or npos, and whether an
-// "&" comes before it. Values are short, so one pass over their bytes beats
-// two library searches.
+// "&" comes before it. Values are short, so one pass that looks for both
+// beats two library searches.
 std::size_t findValueEnd(std::string_view text, std::size_t from, char stop, bool& ampersand)
 {
-    const char* begin = text.data() + from;
-    const std::size_t size = text.size() - from;
-    // Short values are scanned inline, long ones (image strings) with the
-    // library's vector search.
-    constexpr std::size_t inlineScan = 16;
+    std::size_t at = from;
     bool seen = false;
-    for (std::size_t at = 0; at < std::min(size, inlineScan); ++at) {
-        if (begin[at] == stop) {
-            ampersand = seen;
-            return from + at;
+#if defined(__SSE2__)
+    const __m128i stops = _mm_set1_epi8(stop);
+    const __m128i ampersands = _mm_set1_epi8('&');
+    while (text.size() - at >= 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        auto stopBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, stops)));
+        auto ampersandBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, ampersands)));
+        if (stopBits != 0) {
+            // Only the ampersands before the stop count.
+            ampersandBits &= (stopBits & -stopBits) - 1;
+            ampersand = seen || ampersandBits != 0;
+            return at + static_cast<std::size_t>(std::countr_zero(stopBits));
         }
-        seen |= begin[at] == '&';
+        seen |= ampersandBits != 0;
+        at += 16;
     }
-    if (size <= inlineScan)
-        return std::string_view::npos;
-    const void* end = std::memchr(begin + inlineScan, stop, size - inlineScan);
-    if (!end)
-        return std::string_view::npos;
-    const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(end) - begin);
-    ampersand = seen || std::memchr(begin + inlineScan, '&', length - inlineScan) != nullptr;
-    return from + length;
+#endif
+    for (; at < text.size(); ++at) {
+        if (text[at] == stop) {
+            ampersand = seen;
+            return at;
+        }
+        seen |= text[at] == '&';
+    }
+    return std::string_view::npos;
 }
 
 // The first `count` characters of valid UTF-8 `text`.

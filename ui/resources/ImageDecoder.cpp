@@ -1,12 +1,11 @@
 #include "ui/resources/ImageDecoder.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <iterator>
 #include <limits>
 
 #include "ui/resources/ResourceReader.h"
+#include "ui/resources/RgbaConversion.h"
 #include "ui/resources/StbImage.h"
 
 namespace pelmo::ui {
@@ -119,89 +118,6 @@ std::size_t jpegStart(std::span<const std::uint8_t> bytes)
     return at < bytes.size() && bytes[at] == 0xD8 ? at + 1 : 0;
 }
 
-// Converts `count` pixels of stb_image's R, G, B, A bytes, in place and one
-// at a time, into premultiplied pixels 0xAARRGGBB, making those equal to
-// `mask` transparent. Returns whether some pixel is not fully opaque or was
-// keyed out.
-bool convertEach(std::uint8_t* bytes, std::size_t count, std::uint32_t mask)
-{
-    bool hasAlpha = false;
-    for (std::size_t x = 0; x < count; ++x, bytes += 4) {
-        std::uint32_t alpha = bytes[3];
-        std::uint32_t red = bytes[0];
-        std::uint32_t green = bytes[1];
-        std::uint32_t blue = bytes[2];
-        if (alpha != 255) {
-            red = red * alpha / 255;
-            green = green * alpha / 255;
-            blue = blue * alpha / 255;
-            hasAlpha = true;
-        }
-        std::uint32_t pixel = alpha << 24 | red << 16 | green << 8 | blue;
-        if (pixel == mask) {
-            pixel = 0;
-            hasAlpha = true;
-        }
-        std::memcpy(bytes, &pixel, sizeof pixel);
-    }
-    return hasAlpha;
-}
-
-// Four pixels at a time; the compilers lower these to the target's vector
-// instructions (SSE2 on x86-64) without an intrinsic.
-using Lanes = std::uint32_t __attribute__((vector_size(16)));
-
-constexpr Lanes splat(std::uint32_t value)
-{
-    return Lanes{value, value, value, value};
-}
-
-Lanes loadLanes(const std::uint8_t* bytes)
-{
-    Lanes lanes;
-    std::memcpy(&lanes, bytes, sizeof lanes);
-    return lanes;
-}
-
-// Whether every lane of a comparison's result is true.
-bool allTrue(Lanes comparison)
-{
-    struct Halves {
-        std::uint64_t low;
-        std::uint64_t high;
-    };
-    auto halves = std::bit_cast<Halves>(comparison);
-    return (halves.low & halves.high) == ~std::uint64_t{0};
-}
-
-// convertEach for a whole picture. Skin pictures are nearly all opaque, and
-// an opaque pixel only has its bytes reordered, which is done four pixels at
-// a time; a group of four with some alpha is converted one pixel at a time.
-bool convertPixels(std::uint8_t* bytes, std::size_t count, std::uint32_t mask)
-{
-    if constexpr (std::endian::native != std::endian::little)
-        return convertEach(bytes, count, mask);
-    const std::size_t vectorCount = count - count % 4;
-    bool hasAlpha = false;
-    Lanes keyed = splat(0);
-    for (std::size_t x = 0; x < vectorCount; x += 4) {
-        // Read as little-endian words, the bytes R, G, B, A are 0xAABBGGRR.
-        Lanes rgba = loadLanes(bytes + 4 * x);
-        if (!allTrue(std::bit_cast<Lanes>((rgba & splat(0xFF000000)) == splat(0xFF000000)))) {
-            hasAlpha |= convertEach(bytes + 4 * x, 4, mask);
-            continue;
-        }
-        Lanes four = (rgba & splat(0xFF00FF00)) | ((rgba >> 16) & splat(0xFF)) | ((rgba & splat(0xFF)) << 16);
-        Lanes matches = std::bit_cast<Lanes>(four == splat(mask));
-        keyed |= matches;
-        four &= ~matches;
-        std::memcpy(bytes + 4 * x, &four, sizeof four);
-    }
-    hasAlpha |= (keyed[0] | keyed[1] | keyed[2] | keyed[3]) != 0;
-    hasAlpha |= convertEach(bytes + 4 * vectorCount, count - vectorCount, mask);
-    return hasAlpha;
-}
-
 } // namespace
 
 std::unique_ptr<LoadedImage> ImageDecoder::decode(std::span<const std::uint8_t> bytes, std::uint32_t mask)
@@ -234,7 +150,7 @@ std::unique_ptr<LoadedImage> ImageDecoder::decode(std::span<const std::uint8_t> 
     // The pixels are converted where stb_image left them, and the surface
     // takes over its block: a skin-sized picture is not copied once more.
     auto image = std::make_unique<LoadedImage>();
-    image->hasAlpha = convertPixels(rgba, static_cast<std::size_t>(width) * static_cast<std::size_t>(height), mask);
+    image->hasAlpha = RgbaConversion::convert(rgba, static_cast<std::size_t>(width) * static_cast<std::size_t>(height), mask);
     image->bitmap = platform::Surface::adopt(width, height, reinterpret_cast<std::uint32_t*>(rgba));
     image->width = width;
     image->height = height;
