@@ -15,6 +15,7 @@
 namespace pelmo::platform {
 class FileDialog;
 class MessageBox;
+class RawInputSource;
 } // namespace pelmo::platform
 
 namespace pelmo::ui {
@@ -30,6 +31,7 @@ class DeviceLink;
 class DeviceWorker;
 struct LinkResult;
 class MacroLibrary;
+class MacroPageController;
 class ProfileFileFlow;
 class SettingsFiles;
 struct SettingsStore;
@@ -71,6 +73,9 @@ public:
 
     explicit CPelmoMainWnd(MainWindowContext context);
     ~CPelmoMainWnd() override;
+
+    // The macro page; none before the window is created.
+    MacroPageController* MacroPage() { return macroPage_.get(); }
 
     ui::CUIManager& Manager() { return manager_; }
 
@@ -136,6 +141,8 @@ private:
     MainWindowContext context_;
     ui::CUIManager manager_;
     std::unique_ptr<ProfileFileFlow> profileFiles_;
+    std::unique_ptr<platform::RawInputSource> rawInput_;
+    std::unique_ptr<MacroPageController> macroPage_;
 
     std::uint8_t currentProfile_ = 0;
     std::uint8_t currentButton_ = 0;
