@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 
 #include "app/macros/MacroEventText.h"
 #include "app/pages/MacroPageController.h"
@@ -20,6 +21,10 @@ namespace n = pelmo::app::names;
 using Texts = std::vector<std::string>;
 
 namespace {
+
+// How the event list shows a left click's press and release in English.
+const std::string kLeftDown = "Left Click         Down ";
+const std::string kLeftUp = "Left Click         Up   ";
 
 // The program on its macro page, with scripted file dialogs and the texts
 // both lists show next to what the records hold.
@@ -88,10 +93,6 @@ protected:
             window().GetHWND(), platform::Point{(at.left + at.right) / 2, (at.top + at.bottom) / 2});
         display->click(screen.x, screen.y);
     }
-    void key(std::uint32_t vk, bool pressed, std::chrono::milliseconds at)
-    {
-        page().OnRawInput(platform::RawInputPacket::key(vk, pressed, at));
-    }
     std::string lastMessage() { return messages.shown.empty() ? std::string() : messages.shown.back().text; }
 
     platform::ScriptedFileDialog* dialogs = nullptr;
@@ -146,18 +147,18 @@ TEST_F(MacroPage, EventCommandsChangeTheListAndTheRecordTogether)
     chooseEvent(1);
     setText(n::kInsertDelayTimeEdit, "1500");
     click(n::kInsertDelayTimeBtn.name);
-    EXPECT_EQ(events(), (Texts{"Left Click        down", "Left Click        up", "1.500 Sec Delay ", "0.050 Sec Delay "}));
+    EXPECT_EQ(events(), (Texts{kLeftDown, kLeftUp, "1.500 Sec Delay ", "0.050 Sec Delay "}));
     EXPECT_EQ(list(n::kMacroItemList).GetCurSel(), 2);
 
     chooseEvent(0);
     page().OnCommand(2205); // right click after the first event
-    EXPECT_EQ(events()[1], "Right Click       down");
-    EXPECT_EQ(events()[2], "Right Click       up");
+    EXPECT_EQ(events()[1], "Right Click        Down ");
+    EXPECT_EQ(events()[2], "Right Click        Up   ");
 
     // Editing a delay changes only a delay.
     setText(n::kEditDelayTimeEdit, "7");
     click(n::kEditDelayTimeBtn.name);
-    EXPECT_EQ(events()[0], "Left Click        down");
+    EXPECT_EQ(events()[0], kLeftDown);
     chooseEvent(4);
     click(n::kEditDelayTimeBtn.name);
     EXPECT_EQ(events()[4], "0.007 Sec Delay ");
@@ -182,11 +183,14 @@ TEST_F(MacroPage, DeletingAMacroKeepsNamesAndSlotsAligned)
     click(n::kMacroDeleteBtn.name);
     EXPECT_EQ(names(), (Texts{"Macro_2", "Macro_3"}));
     EXPECT_TRUE(events().empty());
-    EXPECT_NE(control("macro_file_name_2"), nullptr);
-    EXPECT_EQ(control("macro_file_name_3"), nullptr);
+    ui::CListUI& shown = list(n::kMacroNameList);
+    for (int i = 0; i < shown.GetCount(); ++i) {
+        auto* row = dynamic_cast<ui::CContainerUI*>(dynamic_cast<ui::CContainerUI*>(shown.GetItemAt(i))->GetItemAt(0));
+        EXPECT_EQ(row->GetItemAt(0)->GetName(), "macro_file_name_" + std::to_string(i + 1));
+    }
 
     chooseMacro(0);
-    EXPECT_EQ(events(), (Texts{"Right Click       up"}));
+    EXPECT_EQ(events(), (Texts{"Right Click        Up   "}));
     EXPECT_EQ(test::fileBytes(program->Data().macroStorePath()).size(), 2053284u);
 }
 
@@ -234,23 +238,46 @@ TEST_F(MacroPage, RecordingHearsOnlyTheStopButtonAndLeavesItsClickOut)
     click(n::kMacroRecordBtn.name);
     ASSERT_TRUE(page().recording());
 
-    key(0x41, true, 0ms);
-    click(n::kMacroNewBtn.name); // not heard while recording
-    key(0x41, false, 250ms);
-    EXPECT_EQ(events(), (Texts{" A ", "0.050 Sec Delay ", " A "}));
+    // Without raw input on the headless display, the window's own keys and
+    // clicks are recorded.
+    display->keyDown(0x41);
+    click(n::kMacroNewBtn.name); // recorded, but the button does not react
+    display->keyUp(0x41);
+    EXPECT_EQ(events(), (Texts{" A ", "0.050 Sec Delay ", kLeftDown, "0.050 Sec Delay ", kLeftUp, "0.050 Sec Delay ",
+                               " A "}));
     EXPECT_EQ(store().macroCount, 2);
 
-    ui::CControlUI* stop = control(n::kMacroRecordStopBtn.name);
-    const platform::Rect at = stop->GetPos();
-    display->mouseMove(windows().clientToScreen(window().GetHWND(), platform::Point{at.left + 4, at.top + 4}).x,
-                       windows().clientToScreen(window().GetHWND(), platform::Point{at.left + 4, at.top + 4}).y);
-    page().OnRawInput(platform::RawInputPacket::mouse(platform::RawMouseButton::Left, true, 400ms));
     click(n::kMacroRecordStopBtn.name);
-    page().OnRawInput(platform::RawInputPacket::mouse(platform::RawMouseButton::Left, false, 450ms));
+    display->keyDown(0x41);
     EXPECT_FALSE(page().recording());
     EXPECT_EQ(events(), storedEvents(1));
-    EXPECT_EQ(events().size(), 3u);
+    EXPECT_EQ(events().size(), 7u) << "neither the stop button's click nor a later key";
     EXPECT_EQ(test::fileBytes(program->Data().macroStorePath()).size(), 2053284u);
+}
+
+TEST_F(MacroPage, AnApplyThatWouldCutAMacroSaysSoBeforeTheConfirmation)
+{
+    newMacros(2);
+    app::MacroRecord& longOne = store().macros[1];
+    for (app::MacroEvent& event : std::span(longOne.events, 200)) {
+        app::storeFieldText(event.kind, "k");
+        app::storeFieldText(event.text, " A ");
+        app::storeFieldText(event.action, &event - longOne.events < 100 ? "down" : "up");
+    }
+    longOne.eventCount = 200;
+    store().profiles[0].buttonFunction[3] = 15;
+    store().profiles[0].buttonParam[3] = 2;
+    store().profiles[0].buttonFunction[4] = 15;
+    store().profiles[0].buttonParam[4] = 2;
+
+    click(n::kMainControlBtn.name);
+    click(n::kProfileOkBtn.name);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const std::string& notice = messages.shown[0].text;
+    EXPECT_NE(notice.find("Profile 1: macro \"Macro_2\" cut to its first 128 of 200 events."), std::string::npos)
+        << notice;
+    EXPECT_NE(notice.find("Profile 1: macros of 256 events together"), std::string::npos) << notice;
+    EXPECT_EQ(shown("PopupWnd"), 1) << "the user still chooses to apply or cancel";
 }
 
 } // namespace
