@@ -118,8 +118,8 @@ void CPelmoMainWnd::OnCreate()
     macroPage_->setFileDialog(&context_.fileDialog);
     // Recording hears every window through XInput2 on an X server that has
     // it, and the window's own input everywhere else.
-    if (dynamic_cast<X11Display*>(&windows.backend()))
-        rawInput_ = XInput2RawInput::open(windows.backend(), {});
+    if (auto* x11 = dynamic_cast<X11Display*>(&windows.backend()))
+        rawInput_ = XInput2RawInput::open(windows.backend(), x11->displayName());
     if (!rawInput_)
         rawInput_ = std::make_unique<WindowRawInput>();
     macroPage_->setRawInput(rawInput_.get());

@@ -35,9 +35,7 @@ protected:
         test::ProgramTest::SetUp();
         ASSERT_TRUE(start());
         ASSERT_TRUE(settle());
-        auto scripted = std::make_unique<platform::ScriptedFileDialog>();
-        dialogs = scripted.get();
-        window().SetFileDialog(std::move(scripted));
+        window().MacroPage()->setFileDialog(&dialogs);
         click(n::kMacroManageBtn.name);
         ASSERT_EQ(window().currentPage(), 2);
     }
@@ -95,7 +93,7 @@ protected:
     }
     std::string lastMessage() { return messages.shown.empty() ? std::string() : messages.shown.back().text; }
 
-    platform::ScriptedFileDialog* dialogs = nullptr;
+    platform::ScriptedFileDialog dialogs;
 };
 
 TEST_F(MacroPage, NewMacrosAreListedUpToFifteenAndTheSixteenthOpensTheLimitBox)
@@ -197,10 +195,10 @@ TEST_F(MacroPage, DeletingAMacroKeepsNamesAndSlotsAligned)
 TEST_F(MacroPage, ExportAddsTheExtensionAndAnUnreadableImportChangesNothing)
 {
     newMacros(2);
-    dialogs->answers = {home.file("mine"), home.file("missing.zrm")};
+    dialogs.answers = {home.file("mine"), home.file("missing.zrm")};
     click(n::kMacroExportBtn.name);
     EXPECT_EQ(test::fileBytes(home.file("mine.zrm")).size(), 2053284u);
-    EXPECT_EQ(dialogs->asked.back().request.folder, program->Data().macroFilesFolder().substr(0, program->Data().macroFilesFolder().size() - 1));
+    EXPECT_EQ(dialogs.asked.back().request.folder, program->Data().macroFilesFolder().substr(0, program->Data().macroFilesFolder().size() - 1));
 
     click(n::kMacroImportBtn.name);
     EXPECT_EQ(names(), (Texts{"Macro_1", "Macro_2"}));
@@ -210,7 +208,7 @@ TEST_F(MacroPage, ExportAddsTheExtensionAndAnUnreadableImportChangesNothing)
     chooseMacro(1);
     click(n::kMacroDeleteBtn.name);
     EXPECT_EQ(names(), (Texts{"Macro_1"}));
-    dialogs->answers = {home.file("mine.zrm")};
+    dialogs.answers = {home.file("mine.zrm")};
     click(n::kMacroImportBtn.name);
     EXPECT_EQ(names(), (Texts{"Macro_1", "Macro_2"}));
     EXPECT_EQ(test::fileBytes(program->Data().macroStorePath()), test::fileBytes(home.file("mine.zrm")))
