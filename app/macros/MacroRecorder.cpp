@@ -1,6 +1,5 @@
 #include "app/macros/MacroRecorder.h"
 
-#include <charconv>
 #include <limits>
 #include <optional>
 
@@ -15,22 +14,6 @@ namespace pelmo::app {
 namespace {
 
 constexpr std::uint8_t kEnglish = 0;
-
-// The whole text as a decimal number; none when anything else is in it.
-// A number too large for any delay reads as the largest one, which is then
-// refused the way a negative number is.
-std::optional<std::int64_t> wholeNumber(std::string_view text)
-{
-    std::int64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || end != text.data() + text.size())
-        return std::nullopt;
-    if (error == std::errc::result_out_of_range)
-        return std::numeric_limits<std::int64_t>::max();
-    if (error != std::errc())
-        return std::nullopt;
-    return value;
-}
 
 struct MouseEventOf {
     MacroEventKind kind;
@@ -77,7 +60,7 @@ RecordingStart MacroRecorder::start(int slot, const DelayChoice& choice)
     if (choice.ignoreDelays) {
         mode = DelayMode::Ignore;
     } else if (choice.insertDefaultDelay) {
-        auto value = wholeNumber(choice.defaultDelayText);
+        auto value = typedMilliseconds(choice.defaultDelayText);
         if (!value)
             return RecordingStart::DelayNotANumber;
         // A delay below 1 ms has no seconds text the mouse can play.

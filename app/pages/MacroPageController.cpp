@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <filesystem>
-#include <limits>
 #include <optional>
 
 #include "app/keys/MouseEventNames.h"
@@ -38,22 +37,6 @@ constexpr const char* kNoticeCaption = "Notice by App";
 constexpr std::size_t kMacroLimit = 15;
 // The most characters a name edit hands to a rename.
 constexpr std::size_t kNameEditLimit = 259;
-
-// The whole text as a decimal number; none when anything else is in it. A
-// number too large for a delay reads as the largest number, which no check
-// below lets through unnoticed.
-std::optional<std::int64_t> wholeNumber(std::string_view text)
-{
-    std::int64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || end != text.data() + text.size())
-        return std::nullopt;
-    if (error == std::errc::result_out_of_range)
-        return std::numeric_limits<std::int64_t>::max();
-    if (error != std::errc())
-        return std::nullopt;
-    return value;
-}
 
 std::string editName(int slot)
 {
@@ -622,7 +605,7 @@ void MacroPageController::onInsertDelay()
         return;
     if (names->GetCurSel() != currentMacro_)
         onNameChosen(names->GetCurSel());
-    auto value = wholeNumber(editText(n::kInsertDelayTimeEdit.name));
+    auto value = typedMilliseconds(editText(n::kInsertDelayTimeEdit.name));
     if (!value) {
         notice("Please input the number of the delay time .");
         return;
@@ -643,7 +626,7 @@ void MacroPageController::onEditDelay()
     ui::CListUI* events = eventList();
     if (!events || events->GetCurSel() < 0)
         return;
-    auto value = wholeNumber(editText(n::kEditDelayTimeEdit.name));
+    auto value = typedMilliseconds(editText(n::kEditDelayTimeEdit.name));
     if (!value) {
         notice("Please input the number of the editing delay time .");
         return;
