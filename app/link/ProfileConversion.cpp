@@ -138,34 +138,46 @@ std::optional<std::size_t> macroMouseButton(std::string_view text)
     return std::nullopt;
 }
 
-void macroToDevice(const MacroRecord& record, DeviceMacro& macro)
+std::size_t storedEventCount(const MacroRecord& record)
 {
     const std::int32_t eventCount = record.eventCount; // a copy: the record's fields are unaligned
-    const auto stored = static_cast<std::size_t>(std::clamp<std::int32_t>(eventCount, 0, kEventsPerMacro));
-    std::size_t produced = 0;
-    for (std::size_t i = 0; i < stored && produced < PELMO_MAX_MACRO_EVENTS; ++i) {
-        const MacroEvent& event = record.events[i];
-        const std::string_view kind = fieldText(event.kind);
-        DeviceMacroEvent out{};
-        if (kind == "k") {
-            out.kind = kEventKey;
-            if (auto key = findKeyByName(fieldText(event.text)))
-                out.code = KeyTable[*key].usage;
-        } else if (kind == "m") {
-            auto button = macroMouseButton(fieldText(event.text));
-            if (!button)
-                continue;
-            out.kind = kMouseEventCodes[*button].kind;
-            out.code = kMouseEventCodes[*button].code;
-        } else {
-            continue;
-        }
-        const std::string_view action = fieldText(event.action);
-        out.direction = action == "up" ? 1 : 0;
-        if (i + 1 < stored && fieldText(record.events[i + 1].kind) == "t")
-            out.delay = delayMilliseconds(fieldText(record.events[i + 1].text)).value_or(0);
-        macro.events[produced++] = out;
+    return static_cast<std::size_t>(std::clamp<std::int32_t>(eventCount, 0, kEventsPerMacro));
+}
+
+// The mouse's event for the record's event `i`; none for a delay (it goes
+// with the event before it) and for anything the mouse cannot play.
+std::optional<DeviceMacroEvent> deviceEventOf(const MacroRecord& record, std::size_t i, std::size_t stored)
+{
+    const MacroEvent& event = record.events[i];
+    const std::string_view kind = fieldText(event.kind);
+    DeviceMacroEvent out{};
+    if (kind == "k") {
+        out.kind = kEventKey;
+        if (auto key = findKeyByName(fieldText(event.text)))
+            out.code = KeyTable[*key].usage;
+    } else if (kind == "m") {
+        auto button = macroMouseButton(fieldText(event.text));
+        if (!button)
+            return std::nullopt;
+        out.kind = kMouseEventCodes[*button].kind;
+        out.code = kMouseEventCodes[*button].code;
+    } else {
+        return std::nullopt;
     }
+    const std::string_view action = fieldText(event.action);
+    out.direction = action == "up" ? 1 : 0;
+    if (i + 1 < stored && fieldText(record.events[i + 1].kind) == "t")
+        out.delay = delayMilliseconds(fieldText(record.events[i + 1].text)).value_or(0);
+    return out;
+}
+
+void macroToDevice(const MacroRecord& record, DeviceMacro& macro)
+{
+    const std::size_t stored = storedEventCount(record);
+    std::size_t produced = 0;
+    for (std::size_t i = 0; i < stored && produced < PELMO_MAX_MACRO_EVENTS; ++i)
+        if (auto out = deviceEventOf(record, i, stored))
+            macro.events[produced++] = *out;
     macro.eventCount = static_cast<std::uint16_t>(produced);
 }
 
@@ -539,6 +551,42 @@ std::vector<std::string> profileDifferences(const DeviceProfile& written, const 
                            macroEvents(read.macros[b], true));
     }
     return lines;
+}
+
+std::size_t deviceEventCount(const MacroRecord& record)
+{
+    const std::size_t stored = storedEventCount(record);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < stored; ++i)
+        count += deviceEventOf(record, i, stored) ? 1 : 0;
+    return count;
+}
+
+std::vector<MacroCut> macrosCutForMouse(const SettingsStore& store)
+{
+    std::vector<MacroCut> cuts;
+    for (std::size_t p = 0; p < kProfileCount; ++p) {
+        const AppProfile& profile = store.profiles[p];
+        std::size_t total = 0;
+        bool slotReported[kMacrosInUseLimit] = {};
+        for (std::size_t b = 0; b < kButtonCount; ++b) {
+            const std::int32_t param = profile.buttonParam[b];
+            if (profile.buttonFunction[b] != code(ButtonFunction::Macro) || param < 1 ||
+                param > static_cast<std::int32_t>(kMacrosInUseLimit))
+                continue;
+            const auto slot = static_cast<std::size_t>(param - 1);
+            const std::size_t events = deviceEventCount(store.macros[slot]);
+            const std::size_t kept = std::min<std::size_t>(events, PELMO_MAX_MACRO_EVENTS);
+            total += kept;
+            if (events > kept && !slotReported[slot]) {
+                slotReported[slot] = true;
+                cuts.push_back({static_cast<int>(p), static_cast<int>(slot), events, kept});
+            }
+        }
+        if (total > kMouseEventsPerProfile)
+            cuts.push_back({static_cast<int>(p), -1, total, kMouseEventsPerProfile});
+    }
+    return cuts;
 }
 
 } // namespace pelmo::app

@@ -54,4 +54,25 @@ std::vector<std::string> profileDifferences(const DeviceProfile& written, const 
 // number; values beyond what the mouse keeps (24 bits) are capped there.
 std::optional<std::uint32_t> delayMilliseconds(std::string_view secondsText);
 
+// What the mouse holds of macros: 128 events of one macro, 164 of all the
+// macros one profile plays.
+inline constexpr std::size_t kMouseEventsPerProfile = 164;
+
+// The events of a macro that reach the mouse (key and mouse events; each
+// delay travels with the event before it), without the mouse's limits.
+std::size_t deviceEventCount(const MacroRecord& record);
+
+// A macro that an apply would send shortened, or a profile whose macros
+// together exceed what the mouse holds for one profile (`slot` -1), which
+// the mouse refuses.
+struct MacroCut {
+    int profile = 0;         // 0-based
+    int slot = -1;           // the macro's slot; -1 for the profile's macros together
+    std::size_t events = 0;  // events without the mouse's limits
+    std::size_t kept = 0;    // events the mouse keeps, or its limit for the profile
+};
+
+// Every cut an apply of the store's five profiles would make, by profile.
+std::vector<MacroCut> macrosCutForMouse(const SettingsStore& store);
+
 } // namespace pelmo::app

@@ -1,6 +1,8 @@
 #include "app/macros/MacroEventText.h"
 
 #include <cassert>
+#include <charconv>
+#include <limits>
 #include <cinttypes>
 #include <cstdio>
 
@@ -53,6 +55,19 @@ std::string delaySecondsText(std::int64_t milliseconds)
                   static_cast<int>(milliseconds % 1000 / 100), static_cast<int>(milliseconds % 100 / 10),
                   static_cast<int>(milliseconds % 10));
     return text;
+}
+
+std::optional<std::int64_t> typedMilliseconds(std::string_view text)
+{
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || end != text.data() + text.size())
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range)
+        return std::numeric_limits<std::int64_t>::max();
+    if (error != std::errc())
+        return std::nullopt;
+    return value;
 }
 
 std::optional<MacroEventKind> storedEventKind(const MacroEvent& event)

@@ -17,6 +17,11 @@ std::string_view actionText(MacroEventKind kind);
 // and thousandths, so 50 ms is "0.050" and 100000 ms "100.000".
 std::string delaySecondsText(std::int64_t milliseconds);
 
+// A number of milliseconds as the user typed it into a delay edit: the whole
+// text must be a decimal number (a sign allowed), else none. A number too
+// large to hold reads as the largest one, which every limit then refuses.
+std::optional<std::int64_t> typedMilliseconds(std::string_view text);
+
 // What a stored event shows as on the macro page: key down or up, mouse down
 // or up (the wheel's direction is in its name), or a delay. None for any
 // other combination of texts, which the page does not show.

@@ -58,6 +58,14 @@ std::string_view MacroLibrary::name(int slot) const
     return fieldText(store_.macros[slot].name);
 }
 
+const MacroEvent* MacroLibrary::event(int slot, int position) const
+{
+    if (slot < 0 || static_cast<std::size_t>(slot) >= macrosInUse() || position < 0 ||
+        static_cast<std::size_t>(position) >= eventCount(slot))
+        return nullptr;
+    return &store_.macros[slot].events[position];
+}
+
 MacroRecord* MacroLibrary::editable(int slot)
 {
     return isEditableSlot(slot) ? &store_.macros[slot] : nullptr;

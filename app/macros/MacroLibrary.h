@@ -40,6 +40,8 @@ public:
     std::size_t eventCount(int slot) const;
     // The slot's name as stored (possibly not UTF-8); empty for no such slot.
     std::string_view name(int slot) const;
+    // The event at `position` of a macro in use; none past its events.
+    const MacroEvent* event(int slot, int position) const;
 
     // Gives the free slot `macrosInUse()` the name "Macro_N" (N = slot + 1),
     // or "Macro_N*" when a macro in use has that name. None when fifteen

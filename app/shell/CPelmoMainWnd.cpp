@@ -1,6 +1,7 @@
 #include "app/shell/CPelmoMainWnd.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "app/link/DeviceLink.h"
@@ -9,6 +10,9 @@
 #include "app/macros/MacroLibrary.h"
 #include "app/pages/CDialogBuilderCallbackEx.h"
 #include "app/pages/ControlNames.h"
+#include "app/pages/MacroPageController.h"
+#include "app/popups/CMessageBoxWnd.h"
+#include "app/shell/MacroCutNotice.h"
 #include "app/popups/CPopupMessageWnd.h"
 #include "app/shell/HotPlugHandler.h"
 #include "app/settings/SettingsFiles.h"
@@ -23,9 +27,11 @@
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Font.h"
+#include "platform/input/XInput2RawInput.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/x11/X11Display.h"
 #include "ui/builder/CLayoutBuilder.h"
 #include "ui/controls/CButtonUI.h"
 #include "ui/controls/CComboUI.h"
@@ -95,6 +101,31 @@ void CPelmoMainWnd::OnCreate()
     context_.fileDialog.setOwner(window_);
     profileFiles_ = std::make_unique<ProfileFileFlow>(ProfileFileContext{
         context_.store, context_.files, context_.messages, context_.fileDialog, *this});
+
+    // The macro files sit in macro_files beside the folder of the macro store.
+    const std::filesystem::path dataFolder =
+        std::filesystem::path(context_.macros.macroStorePath()).parent_path().parent_path();
+    macroPage_ = std::make_unique<MacroPageController>(MacroPageContext{
+        manager_, context_.macros, context_.messages, context_.languageIndex, (dataFolder / "macro_files").string(),
+        [this](ui::CControlUI& owner) {
+            auto* box = new CMessageBoxWnd(popupOpen_, CMessageBoxWnd::kMacroOverMax);
+            const Point origin = Windows().clientToScreen(window_, Point{0, 0});
+            if (!box->Init(&owner, origin.x, origin.y)) {
+                delete box;
+                return;
+            }
+            popupFlags_ |= kMacroLimitPopup;
+        },
+        [this] { refreshProfileView(currentProfile_); }});
+    macroPage_->setFileDialog(&context_.fileDialog);
+    // Recording hears every window through XInput2 on an X server that has
+    // it, and the window's own input everywhere else.
+    if (auto* x11 = dynamic_cast<X11Display*>(&windows.backend()))
+        rawInput_ = XInput2RawInput::open(windows.backend(), x11->displayName());
+    if (!rawInput_)
+        rawInput_ = std::make_unique<WindowRawInput>();
+    macroPage_->setRawInput(rawInput_.get());
+    macroPage_->rebuildNameList();
 }
 
 void CPelmoMainWnd::SetLanguageFont()
@@ -216,6 +247,8 @@ LResult CPelmoMainWnd::HandleWindowMessage(unsigned message, WParam wParam, LPar
 {
     bool handled = true;
     LResult result = 0;
+    if (rawInput_)
+        rawInput_->windowMessage(message, wParam, lParam, std::chrono::milliseconds(Windows().tickCount()));
     switch (message) {
     case WM_CREATE:
         OnCreate();
@@ -242,6 +275,8 @@ LResult CPelmoMainWnd::HandleWindowMessage(unsigned message, WParam wParam, LPar
     case WM_COMMAND:
         if (lowWord(wParam) == 1999)
             assignMenuOpen_ = false;
+        else if (macroPage_)
+            macroPage_->OnCommand(lowWord(wParam));
         break;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) {
@@ -253,6 +288,8 @@ LResult CPelmoMainWnd::HandleWindowMessage(unsigned message, WParam wParam, LPar
     case WM_TIMER:
         if (wParam == kLeftWarningTimer)
             EndLeftWarning();
+        else if (wParam == kBlinkTimer && macroPage_)
+            macroPage_->OnBlinkTimer();
         handled = false;
         break;
     case WM_MOUSEMOVE:
@@ -301,6 +338,9 @@ void CPelmoMainWnd::OnNotification(ui::UINotification& notification)
         OnWindowInit();
         return;
     }
+    // While recording runs only the stop button is heard.
+    if (macroPage_ && (macroPage_->blocks(notification) || macroPage_->OnNotification(notification)))
+        return;
     if (!notification.sender)
         return;
     if (profileFiles_ && profileFiles_->OnNotification(notification))
@@ -446,6 +486,8 @@ void CPelmoMainWnd::OnLanguageSelected(ui::CComboUI& box)
     ui::ImageTable::ReloadImagesEverywhere();
     refreshProfileView(currentProfile_);
     applyLayoutForLanguage();
+    if (macroPage_)
+        macroPage_->OnLanguageChanged();
 }
 
 bool CPelmoMainWnd::OnPopupAnswer(std::string_view type)
@@ -516,6 +558,10 @@ void CPelmoMainWnd::RequestApply()
     }
     if (popupFlags_ & (kApplyPopup | kMasterResetPopup | kExitPopup))
         return;
+    // The user learns of macros the mouse cannot hold whole before the
+    // confirmation, where they can still cancel.
+    if (auto notice = macroCutNotice(context_.store))
+        context_.messages.show(kNoticeCaption, *notice, MessageIcon::Warning);
     if (ui::CControlUI* owner = manager_.LookupControl(n::kProfileOkBtn.name))
         OpenPopup(CPopupMessageWnd::kApply, kApplyPopup, *owner,
                   Windows().clientToScreen(window_, manager_.GetMousePos()));
@@ -638,8 +684,8 @@ bool CPelmoMainWnd::checkLightingBox()
 
 void CPelmoMainWnd::applyLayoutForLanguage()
 {
-    // Our layouts leave every macro-page control room for its German
-    // caption, so no control moves or widens with the language.
+    if (macroPage_)
+        macroPage_->applyLanguageLayout(context_.languageIndex);
 }
 
 } // namespace pelmo::app

@@ -16,6 +16,7 @@ namespace pelmo::platform {
 class DeviceMonitor;
 class FileDialog;
 class MessageBox;
+class RawInputSource;
 } // namespace pelmo::platform
 
 namespace pelmo::ui {
@@ -32,6 +33,7 @@ class DeviceWorker;
 class HotPlugHandler;
 struct LinkResult;
 class MacroLibrary;
+class MacroPageController;
 class ProfileFileFlow;
 class SettingsFiles;
 struct SettingsStore;
@@ -76,6 +78,9 @@ public:
 
     explicit CPelmoMainWnd(MainWindowContext context);
     ~CPelmoMainWnd() override;
+
+    // The macro page; none before the window is created.
+    MacroPageController* MacroPage() { return macroPage_.get(); }
 
     ui::CUIManager& Manager() { return manager_; }
 
@@ -143,6 +148,8 @@ private:
     ui::CUIManager manager_;
     std::unique_ptr<ProfileFileFlow> profileFiles_;
     std::unique_ptr<HotPlugHandler> hotPlug_;
+    std::unique_ptr<platform::RawInputSource> rawInput_;
+    std::unique_ptr<MacroPageController> macroPage_;
 
     std::uint8_t currentProfile_ = 0;
     std::uint8_t currentButton_ = 0;

@@ -604,6 +604,8 @@ unsigned long X11Display::nativeWindow(WindowHandle handle) const
 
 void X11Display::sync() { XSync(impl_->display, False); }
 
+std::string X11Display::displayName() const { return DisplayString(impl_->display); }
+
 std::string X11Display::clipboardText()
 {
     Impl& x = *impl_;

@@ -55,6 +55,8 @@ public:
     unsigned long nativeWindow(WindowHandle window) const;
     // Waits until the server has handled every request so far.
     void sync();
+    // The server's name as connected (":1"), for a second connection to it.
+    std::string displayName() const;
 
     // The root window's pixels (opaque), for screenshots.
     Surface grabScreen();

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/input/RawInputSource.h"
+#include "platform/input/XInput2RawInput.h"
+#include "platform/window/WindowMessages.h"
+#include "platform/window/WindowSystem.h"
+#include "tests/support/XTestInput.h"
+#include "tests/support/XvfbServer.h"
+
+#include <X11/Xlib.h>
+
+using namespace pelmo;
+using namespace pelmo::platform;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string describe(const RawInputPacket& packet)
+{
+    static const char* const buttons[] = {"left", "middle", "right", "wheel-up", "wheel-down", "back", "forward"};
+    std::string text = packet.device == RawDevice::Keyboard ? "key " + std::to_string(packet.virtualKey)
+                                                            : std::string(buttons[static_cast<int>(packet.button)]);
+    return text + (packet.pressed ? " down" : " up");
+}
+
+using Seen = std::vector<std::string>;
+
+TEST(WindowRawInput, TurnsTheWindowsKeyAndButtonMessagesIntoPacketsOnlyWhileStarted)
+{
+    WindowRawInput source;
+    Seen seen;
+    source.windowMessage(WM_KEYDOWN, 0x41, 0, 1ms);
+    source.start([&](const RawInputPacket& packet) { seen.push_back(describe(packet)); });
+    struct Message {
+        unsigned message;
+        WParam wParam;
+    };
+    const Message messages[] = {
+        {WM_KEYDOWN, 0xA0},                   // left Shift
+        {WM_KEYUP, 0xA1},                     // right Shift
+        {WM_SYSKEYDOWN, 0x12},                // Alt
+        {WM_LBUTTONDOWN, 0},
+        {WM_RBUTTONUP, 0},
+        {WM_MBUTTONDBLCLK, 0},
+        {WM_MOUSEWHEEL, WParam{120} << 16},   // away from the user
+        {WM_MOUSEWHEEL, WParam{0xFF88} << 16}, // -120: towards the user
+        {WM_XBUTTONDOWN, WParam{XBUTTON1} << 16},
+        {WM_XBUTTONUP, WParam{XBUTTON2} << 16},
+        {WM_MOUSEMOVE, 0},
+    };
+    for (const Message& each : messages)
+        source.windowMessage(each.message, each.wParam, 0, 2ms);
+    source.stop();
+    source.windowMessage(WM_KEYUP, 0x41, 0, 3ms);
+    EXPECT_EQ(seen, (Seen{"key 16 down", "key 16 up", "key 18 down", "left down", "right up", "middle down",
+                          "wheel-up down", "wheel-down down", "back down", "forward up"}));
+}
+
+// A window of another program, holding the keyboard focus.
+struct ForeignWindow {
+    explicit ForeignWindow(const std::string& display) : x(XOpenDisplay(display.c_str()))
+    {
+        if (!x)
+            return;
+        window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 200, 200, 0, 0, 0);
+        XMapWindow(x, window);
+        XSync(x, False);
+        XSetInputFocus(x, window, RevertToParent, CurrentTime);
+        XSync(x, False);
+    }
+    ~ForeignWindow()
+    {
+        if (x)
+            XCloseDisplay(x);
+    }
+    Display* x = nullptr;
+    Window window = 0;
+};
+
+TEST(XInput2RawInput, HearsKeysAndButtonsSentToAnotherProgramsWindow)
+{
+    test::XvfbServer xvfb;
+    ASSERT_TRUE(xvfb.running()) << "Xvfb did not start";
+    std::string error;
+    std::unique_ptr<WindowSystem> windows = WindowSystem::open(WindowSystem::Choice::X11, xvfb.display(), &error);
+    ASSERT_TRUE(windows) << error;
+    auto source = XInput2RawInput::open(windows->backend(), xvfb.display(), &error);
+    ASSERT_TRUE(source) << error;
+    ForeignWindow other(xvfb.display());
+    ASSERT_TRUE(other.x);
+    test::XTestInput input(xvfb.display());
+    ASSERT_TRUE(input.ready());
+
+    input.tap(0x41); // before recording: not heard
+    windows->loop().runUntil([] { return false; }, 200);
+
+    std::vector<RawInputPacket> got;
+    source->start([&](const RawInputPacket& packet) { got.push_back(packet); });
+    windows->loop().runUntil([] { return false; }, 100);
+    input.key(0x41, true);
+    input.key(0x41, false);
+    input.tap(0xA0);
+    input.tap(0xA1);
+    input.click(50, 50, 1);
+    input.click(50, 50, 4);
+    input.click(50, 50, 8);
+    const std::size_t expected = 12;
+    windows->loop().runUntil([&] { return got.size() >= expected; }, 5000);
+    source->stop();
+
+    Seen seen;
+    for (const RawInputPacket& packet : got)
+        seen.push_back(describe(packet));
+    EXPECT_EQ(seen, (Seen{"key 65 down", "key 65 up", "key 16 down", "key 16 up", "key 16 down", "key 16 up",
+                          "left down", "left up", "wheel-up down", "wheel-up up", "back down", "back up"}));
+    for (std::size_t i = 1; i < got.size(); ++i)
+        EXPECT_GE(got[i].time, got[i - 1].time) << "monotonic time stamps";
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <span>
+
+#include "app/macros/MacroEventText.h"
+#include "app/pages/MacroPageController.h"
+#include "app/settings/SettingsStore.h"
+#include "app/settings/StoredText.h"
+#include "platform/dialogs/FileDialog.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "ui/controls/CEditUI.h"
+#include "ui/controls/CListUI.h"
+#include "ui/controls/COptionUI.h"
+#include "ui/core/CContainerUI.h"
+
+using namespace pelmo;
+using namespace std::chrono_literals;
+namespace n = pelmo::app::names;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+// How the event list shows a left click's press and release in English.
+const std::string kLeftDown = "Left Click         Down ";
+const std::string kLeftUp = "Left Click         Up   ";
+
+// The program on its macro page, with scripted file dialogs and the texts
+// both lists show next to what the records hold.
+class MacroPage : public test::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        test::ProgramTest::SetUp();
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(settle());
+        window().MacroPage()->setFileDialog(&dialogs);
+        click(n::kMacroManageBtn.name);
+        ASSERT_EQ(window().currentPage(), 2);
+    }
+
+    app::MacroPageController& page() { return *window().MacroPage(); }
+    app::SettingsStore& store() { return program->Store(); }
+    ui::CListUI& list(const app::names::ControlName& name) { return *dynamic_cast<ui::CListUI*>(control(name.name)); }
+
+    // The text of the `index`-th label of each row of a list.
+    Texts shownTexts(const app::names::ControlName& name, int index)
+    {
+        Texts texts;
+        ui::CListUI& shown = list(name);
+        for (int i = 0; i < shown.GetCount(); ++i) {
+            auto* element = dynamic_cast<ui::CContainerUI*>(shown.GetItemAt(i));
+            auto* row = dynamic_cast<ui::CContainerUI*>(element->GetItemAt(0));
+            texts.push_back(row->GetItemAt(index)->GetText());
+        }
+        return texts;
+    }
+    Texts names() { return shownTexts(n::kMacroNameList, 0); }
+    Texts events() { return shownTexts(n::kMacroItemList, 1); }
+    Texts storedNames()
+    {
+        Texts texts;
+        for (int slot = 0; slot < store().macroCount; ++slot)
+            texts.emplace_back(app::fieldText(store().macros[slot].name));
+        return texts;
+    }
+    // What the event list of macro `slot` would show, from its record.
+    Texts storedEvents(int slot)
+    {
+        Texts texts;
+        const app::MacroRecord& record = store().macros[slot];
+        for (int i = 0; i < record.eventCount; ++i)
+            texts.push_back(*app::eventListText(record.events[i], 0));
+        return texts;
+    }
+    void setText(const app::names::ControlName& name, std::string_view text) { control(name.name)->SetText(text); }
+    void newMacros(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            click(n::kMacroNewBtn.name);
+    }
+    void chooseMacro(int slot) { click(list(n::kMacroNameList).GetItemAt(slot)); }
+    void chooseEvent(int index) { list(n::kMacroItemList).SelectItemAt(index); }
+    void click(std::string_view name) { test::ProgramTest::click(name); }
+    void click(ui::CControlUI* item)
+    {
+        ASSERT_TRUE(item);
+        const platform::Rect at = item->GetPos();
+        const platform::Point screen = windows().clientToScreen(
+            window().GetHWND(), platform::Point{(at.left + at.right) / 2, (at.top + at.bottom) / 2});
+        display->click(screen.x, screen.y);
+    }
+    std::string lastMessage() { return messages.shown.empty() ? std::string() : messages.shown.back().text; }
+
+    platform::ScriptedFileDialog dialogs;
+};
+
+TEST_F(MacroPage, NewMacrosAreListedUpToFifteenAndTheSixteenthOpensTheLimitBox)
+{
+    newMacros(15);
+    EXPECT_EQ(names().size(), 15u);
+    EXPECT_EQ(names(), storedNames());
+    EXPECT_EQ(names().back(), "Macro_15");
+    EXPECT_EQ(shown("PopupWnd"), 0);
+
+    click(n::kMacroNewBtn.name);
+    EXPECT_EQ(store().macroCount, 15);
+    EXPECT_EQ(names().size(), 15u);
+    EXPECT_EQ(shown("PopupWnd"), 1);
+    EXPECT_TRUE(window().popupFlags() & app::CPelmoMainWnd::kMacroLimitPopup);
+}
+
+TEST_F(MacroPage, RenamingInPlaceTakesEffectOnEnterWithAStarForATakenName)
+{
+    newMacros(2);
+    chooseMacro(1);
+    click(n::kMacroRenameBtn.name);
+    auto* edit = dynamic_cast<ui::CEditUI*>(control("macro_file_name_2"));
+    ASSERT_TRUE(edit);
+    EXPECT_FALSE(edit->IsReadOnly());
+    edit->SetText("Macro_1");
+    window().Manager().DispatchNotification(edit, "edit_return");
+    EXPECT_EQ(storedNames(), (Texts{"Macro_1", "Macro_1*"}));
+    EXPECT_EQ(names(), storedNames());
+    EXPECT_TRUE(edit->IsReadOnly());
+}
+
+TEST_F(MacroPage, EventCommandsChangeTheListAndTheRecordTogether)
+{
+    newMacros(1);
+    chooseMacro(0);
+    setText(n::kInsertDelayTimeEdit, "12a");
+    click(n::kInsertDelayTimeBtn.name);
+    EXPECT_EQ(lastMessage(), "Please input the number of the delay time .");
+    setText(n::kInsertDelayTimeEdit, "0");
+    click(n::kInsertDelayTimeBtn.name);
+    EXPECT_EQ(lastMessage(), "The delay time number should not be 0 .");
+    EXPECT_TRUE(events().empty());
+
+    // Three events, then a delay after the second.
+    page().OnCommand(2202); // left click: down and up
+    setText(n::kInsertDelayTimeEdit, "50");
+    click(n::kInsertDelayTimeBtn.name);
+    chooseEvent(1);
+    setText(n::kInsertDelayTimeEdit, "1500");
+    click(n::kInsertDelayTimeBtn.name);
+    EXPECT_EQ(events(), (Texts{kLeftDown, kLeftUp, "1.500 Sec Delay ", "0.050 Sec Delay "}));
+    EXPECT_EQ(list(n::kMacroItemList).GetCurSel(), 2);
+
+    chooseEvent(0);
+    page().OnCommand(2205); // right click after the first event
+    EXPECT_EQ(events()[1], "Right Click        Down ");
+    EXPECT_EQ(events()[2], "Right Click        Up   ");
+
+    // Editing a delay changes only a delay.
+    setText(n::kEditDelayTimeEdit, "7");
+    click(n::kEditDelayTimeBtn.name);
+    EXPECT_EQ(events()[0], kLeftDown);
+    chooseEvent(4);
+    click(n::kEditDelayTimeBtn.name);
+    EXPECT_EQ(events()[4], "0.007 Sec Delay ");
+    setText(n::kEditDelayTimeEdit, "-3");
+    click(n::kEditDelayTimeBtn.name);
+    EXPECT_EQ(lastMessage(), "The delay time number to be edit should not be 0 .");
+
+    chooseEvent(3);
+    click(n::kDeleteMouseEventBtn.name);
+    EXPECT_EQ(events().size(), 5u);
+    EXPECT_EQ(events(), storedEvents(0));
+}
+
+TEST_F(MacroPage, DeletingAMacroKeepsNamesAndSlotsAligned)
+{
+    newMacros(3);
+    for (int slot = 0; slot < 3; ++slot) {
+        chooseMacro(slot);
+        page().OnCommand(2200 + static_cast<unsigned>(slot) * 3);
+    }
+    chooseMacro(0);
+    click(n::kMacroDeleteBtn.name);
+    EXPECT_EQ(names(), (Texts{"Macro_2", "Macro_3"}));
+    EXPECT_TRUE(events().empty());
+    ui::CListUI& shown = list(n::kMacroNameList);
+    for (int i = 0; i < shown.GetCount(); ++i) {
+        auto* row = dynamic_cast<ui::CContainerUI*>(dynamic_cast<ui::CContainerUI*>(shown.GetItemAt(i))->GetItemAt(0));
+        EXPECT_EQ(row->GetItemAt(0)->GetName(), "macro_file_name_" + std::to_string(i + 1));
+    }
+
+    chooseMacro(0);
+    EXPECT_EQ(events(), (Texts{"Right Click        Up   "}));
+    EXPECT_EQ(test::fileBytes(program->Data().macroStorePath()).size(), 2053284u);
+}
+
+TEST_F(MacroPage, ExportAddsTheExtensionAndAnUnreadableImportChangesNothing)
+{
+    newMacros(2);
+    dialogs.answers = {home.file("mine"), home.file("missing.zrm")};
+    click(n::kMacroExportBtn.name);
+    EXPECT_EQ(test::fileBytes(home.file("mine.zrm")).size(), 2053284u);
+    EXPECT_EQ(dialogs.asked.back().request.folder, program->Data().macroFilesFolder().substr(0, program->Data().macroFilesFolder().size() - 1));
+
+    click(n::kMacroImportBtn.name);
+    EXPECT_EQ(names(), (Texts{"Macro_1", "Macro_2"}));
+    EXPECT_TRUE(messages.shown.empty());
+
+    click(n::kMacroDeleteBtn.name); // deletes nothing: no macro is chosen
+    chooseMacro(1);
+    click(n::kMacroDeleteBtn.name);
+    EXPECT_EQ(names(), (Texts{"Macro_1"}));
+    dialogs.answers = {home.file("mine.zrm")};
+    click(n::kMacroImportBtn.name);
+    EXPECT_EQ(names(), (Texts{"Macro_1", "Macro_2"}));
+    EXPECT_EQ(test::fileBytes(program->Data().macroStorePath()), test::fileBytes(home.file("mine.zrm")))
+        << "an imported file becomes the macro store";
+}
+
+TEST_F(MacroPage, RecordingHearsOnlyTheStopButtonAndLeavesItsClickOut)
+{
+    newMacros(2);
+    chooseMacro(1);
+    auto* useDefault = dynamic_cast<ui::COptionUI*>(control(n::kInsertDefaultDelayOption.name));
+    auto* ignore = dynamic_cast<ui::COptionUI*>(control(n::kIgnoreDelayOption.name));
+    click(n::kInsertDefaultDelayOption.name);
+    setText(n::kDefaultDelayTimeEdit, "abc");
+    click(n::kMacroRecordBtn.name);
+    EXPECT_EQ(lastMessage(), "Please input the number word .");
+    EXPECT_FALSE(page().recording());
+
+    click(n::kIgnoreDelayOption.name);
+    EXPECT_TRUE(ignore->IsSelected());
+    EXPECT_FALSE(useDefault->IsSelected()) << "at most one delay option";
+    click(n::kIgnoreDelayOption.name);
+    click(n::kInsertDefaultDelayOption.name);
+    setText(n::kDefaultDelayTimeEdit, "50");
+    click(n::kMacroRecordBtn.name);
+    ASSERT_TRUE(page().recording());
+
+    // Without raw input on the headless display, the window's own keys and
+    // clicks are recorded.
+    display->keyDown(0x41);
+    click(n::kMacroNewBtn.name); // recorded, but the button does not react
+    display->keyUp(0x41);
+    EXPECT_EQ(events(), (Texts{" A ", "0.050 Sec Delay ", kLeftDown, "0.050 Sec Delay ", kLeftUp, "0.050 Sec Delay ",
+                               " A "}));
+    EXPECT_EQ(store().macroCount, 2);
+
+    click(n::kMacroRecordStopBtn.name);
+    display->keyDown(0x41);
+    EXPECT_FALSE(page().recording());
+    EXPECT_EQ(events(), storedEvents(1));
+    EXPECT_EQ(events().size(), 7u) << "neither the stop button's click nor a later key";
+    EXPECT_EQ(test::fileBytes(program->Data().macroStorePath()).size(), 2053284u);
+}
+
+TEST_F(MacroPage, AnApplyThatWouldCutAMacroSaysSoBeforeTheConfirmation)
+{
+    newMacros(2);
+    app::MacroRecord& longOne = store().macros[1];
+    for (app::MacroEvent& event : std::span(longOne.events, 200)) {
+        app::storeFieldText(event.kind, "k");
+        app::storeFieldText(event.text, " A ");
+        app::storeFieldText(event.action, &event - longOne.events < 100 ? "down" : "up");
+    }
+    longOne.eventCount = 200;
+    store().profiles[0].buttonFunction[3] = 15;
+    store().profiles[0].buttonParam[3] = 2;
+    store().profiles[0].buttonFunction[4] = 15;
+    store().profiles[0].buttonParam[4] = 2;
+
+    click(n::kMainControlBtn.name);
+    click(n::kProfileOkBtn.name);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const std::string& notice = messages.shown[0].text;
+    EXPECT_NE(notice.find("Profile 1: macro \"Macro_2\" cut to its first 128 of 200 events."), std::string::npos)
+        << notice;
+    EXPECT_NE(notice.find("Profile 1: macros of 256 events together"), std::string::npos) << notice;
+    EXPECT_EQ(shown("PopupWnd"), 1) << "the user still chooses to apply or cancel";
+}
+
+} // namespace
