@@ -31,12 +31,12 @@ void selectDevice(const SessionOptions& options, const DataFolder& data)
 
 } // namespace
 
-ProgramSession::ProgramSession(const SessionOptions& options)
+ProgramSession::ProgramSession(const SessionOptions& options, std::unique_ptr<platform::PointerSettings> pointerSettings)
     : data(DataFolder::choose(platform::programFolder(), DataFolder::Environment::current(), options.home))
     , store(SettingsStore::create())
     , files(*store, data)
     , macros(*store, data.macroStorePath())
-    , pointer(platform::SessionPointerSettings::forThisSession())
+    , pointer(pointerSettings ? std::move(pointerSettings) : platform::SessionPointerSettings::forThisSession())
     , clock(realClock, options.trace.empty() ? nullptr : std::make_unique<platform::HidTrace>(options.trace))
     , link(*store, library, files, macros, *pointer, clock)
 {

@@ -33,7 +33,10 @@ struct SessionOptions {
 // session per process, made before the library is bound.
 class ProgramSession {
 public:
-    explicit ProgramSession(const SessionOptions& options);
+    // `pointerSettings` takes the place of the session's own pointer settings
+    // when given.
+    explicit ProgramSession(const SessionOptions& options,
+                            std::unique_ptr<platform::PointerSettings> pointerSettings = nullptr);
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
 

@@ -1,5 +1,7 @@
 #include "app/shell/CPelmoMainWnd.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -11,6 +13,9 @@
 #include "app/pages/CDialogBuilderCallbackEx.h"
 #include "app/pages/ControlNames.h"
 #include "app/pages/MacroPageController.h"
+#include "app/pages/PerformancePageController.h"
+#include "app/pages/SensorPageController.h"
+#include "app/pages/SupportPageController.h"
 #include "app/popups/CMessageBoxWnd.h"
 #include "app/shell/MacroCutNotice.h"
 #include "app/popups/CPopupMessageWnd.h"
@@ -97,6 +102,12 @@ void CPelmoMainWnd::OnCreate()
     if (ui::CControlUI* root = builder.Create(kMainLayout, "xml", &callback, &manager_))
         manager_.AttachRoot(root);
     manager_.AddNotificationListener(this);
+    sensorPage_ = std::make_unique<SensorPageController>(
+        SensorPageContext{manager_, context_.store, currentProfile_});
+    performancePage_ = std::make_unique<PerformancePageController>(
+        PerformancePageContext{manager_, context_.store, currentProfile_});
+    supportPage_ = std::make_unique<SupportPageController>(SupportPageContext{
+        manager_, context_.link, context_.worker, context_.urls, context_.messages, context_.languageIndex});
     SetUpControls();
     context_.fileDialog.setOwner(window_);
     profileFiles_ = std::make_unique<ProfileFileFlow>(ProfileFileContext{
@@ -172,6 +183,7 @@ void CPelmoMainWnd::SetUpControls()
             control->ApplyAttribute("endellipsis", "false");
             control->SetTextStyle((control->GetTextStyle() & ~platform::TextStyle::SingleLine) | 0x2010);
         }
+    supportPage_->SetUpControls();
     context_.files.writeLanguage(context_.languageIndex);
 }
 
@@ -343,7 +355,8 @@ void CPelmoMainWnd::OnNotification(ui::UINotification& notification)
         return;
     if (!notification.sender)
         return;
-    if (profileFiles_ && profileFiles_->OnNotification(notification))
+    if ((profileFiles_ && profileFiles_->OnNotification(notification)) || sensorPage_->OnNotification(notification)
+        || performancePage_->OnNotification(notification) || supportPage_->OnNotification(notification))
         return;
     ui::CControlUI& sender = *notification.sender;
     if (type == "click")
@@ -419,6 +432,8 @@ void CPelmoMainWnd::OnSelectChanged(ui::CControlUI& sender)
                     tabs->SelectItem(static_cast<int>(page));
                     if (page < 2)
                         refreshProfileView(currentProfile_);
+                    else if (page == 3)
+                        supportPage_->refresh(true);
                 }
                 return;
             }
@@ -645,23 +660,34 @@ void CPelmoMainWnd::EndTransfer()
 
 void CPelmoMainWnd::refreshProfileView(int profile)
 {
-    if (profile < 0 || profile > 4)
+    if (profile < 0 || profile > 4 || !sensorPage_)
         return;
-    currentProfile_ = static_cast<std::uint8_t>(profile);
-    const AppProfile& record = context_.store.profiles[currentProfile_];
-    for (const n::ControlName& option : {n::kProfileOptions[currentProfile_], n::kPerfProfileOptions[currentProfile_]})
-        if (auto* control = Find<ui::COptionUI>(option.name))
-            control->Select(true, false);
+    const AppProfile& record = context_.store.profiles[static_cast<std::size_t>(profile)];
+    sensorPage_->refresh(record);
     for (std::size_t i = 0; i < n::kInUseOptions.size(); ++i)
         for (const n::ControlName& option : {n::kInUseOptions[i], n::kPerfInUseOptions[i]})
             if (auto* control = Find<ui::COptionUI>(option.name))
                 control->Select(context_.store.profiles[i].enabled != 0, false);
+    performancePage_->refresh(record);
+    // The mouse is asked for its version only while the user sees it.
+    supportPage_->refresh(currentPage_ == 3);
     const std::string fileName = profileLabelText(fieldText(record.fileName));
     for (const n::ControlName& label : {n::kProfileNameLabel, n::kPerfProfileNameLabel})
         if (auto* control = Find<ui::CLabelUI>(label.name))
             control->SetText(fileName);
-    if (auto* lights = Find<ui::COptionUI>(n::kLedLightOnOffOption.name))
-        lights->Select(context_.store.lightsOn != 0, false);
+    // The option shows the lighting the mouse was last given; the mouse is
+    // told only when the profiles shown now want it otherwise.
+    if (auto* lights = Find<ui::COptionUI>(n::kLedLightOnOffOption.name)) {
+        const bool on = context_.store.lightsOn != 0;
+        if (lights->IsSelected() != on) {
+            lights->Select(on, false);
+            context_.link.setLights(context_.worker, on, nullptr);
+        }
+    }
+    currentProfile_ = static_cast<std::uint8_t>(profile);
+    for (const n::ControlName& option : {n::kProfileOptions[currentProfile_], n::kPerfProfileOptions[currentProfile_]})
+        if (auto* control = Find<ui::COptionUI>(option.name))
+            control->Select(true, false);
 }
 
 void CPelmoMainWnd::selectProfileTab(int profile)

@@ -17,6 +17,7 @@ class DeviceMonitor;
 class FileDialog;
 class MessageBox;
 class RawInputSource;
+class UrlOpener;
 } // namespace pelmo::platform
 
 namespace pelmo::ui {
@@ -35,7 +36,10 @@ struct LinkResult;
 class MacroLibrary;
 class MacroPageController;
 class ProfileFileFlow;
+class PerformancePageController;
+class SensorPageController;
 class SettingsFiles;
+class SupportPageController;
 struct SettingsStore;
 
 // What the main window works with; all of it outlives the window.
@@ -46,6 +50,8 @@ struct MainWindowContext {
     DeviceLink& link;
     DeviceWorker& worker;
     platform::MessageBox& messages;
+    // Opens the support page's web pages.
+    platform::UrlOpener& urls;
     // The folder the skins are in, with its trailing separator.
     std::string programFolder;
     // `languageIndex`, owned by the application.
@@ -103,6 +109,7 @@ public:
     // The profile bar's Load, Save and Cancel; there once the window is.
     ProfileFileFlow& profileFiles() { return *profileFiles_; }
     HotPlugHandler& HotPlug() { return *hotPlug_; }
+    const SupportPageController* supportPage() const { return supportPage_.get(); }
 
 protected:
     std::string WindowClassName() const override { return kWindowClass; }
@@ -150,6 +157,9 @@ private:
     std::unique_ptr<HotPlugHandler> hotPlug_;
     std::unique_ptr<platform::RawInputSource> rawInput_;
     std::unique_ptr<MacroPageController> macroPage_;
+    std::unique_ptr<SensorPageController> sensorPage_;
+    std::unique_ptr<PerformancePageController> performancePage_;
+    std::unique_ptr<SupportPageController> supportPage_;
 
     std::uint8_t currentProfile_ = 0;
     std::uint8_t currentButton_ = 0;

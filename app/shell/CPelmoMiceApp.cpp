@@ -29,10 +29,11 @@ constexpr const char* kWindowTitle = " Vantrel Pelmo Mouse Utility ";
 
 } // namespace
 
-CPelmoMiceApp::CPelmoMiceApp(CommandLine options)
+CPelmoMiceApp::CPelmoMiceApp(CommandLine options, SessionServices services)
     : options_(std::move(options))
     , programFolder_(platform::programFolder())
-    , session_(SessionOptions{options_.emulate, options_.trace, options_.home})
+    , session_(SessionOptions{options_.emulate, options_.trace, options_.home}, std::move(services.pointer))
+    , urls_(services.urls ? std::move(services.urls) : std::make_unique<XdgUrlOpener>())
 {
 }
 
@@ -103,8 +104,8 @@ bool CPelmoMiceApp::InitInstance(std::unique_ptr<WindowSystem> windows, MessageB
         return DeviceMonitor::forEnvironment(why);
     };
     mainWnd_ = std::make_unique<CPelmoMainWnd>(MainWindowContext{
-        *session_.store, session_.files, session_.macros, session_.link, *worker_, messages, programFolder_,
-        languageIndex_, *fileDialog_, openMonitor});
+        *session_.store, session_.files, session_.macros, session_.link, *worker_, messages, *urls_,
+        programFolder_, languageIndex_, *fileDialog_, openMonitor});
     if (mainWnd_->Create(*windows_, NoWindow, kWindowTitle, WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 0, 1025, 701)
         == NoWindow) {
         messages.show("Notice by App", "The main window cannot be created.", MessageIcon::Error);

@@ -11,6 +11,7 @@
 #include "app/shell/CommandLine.h"
 #include "platform/devices/DeviceMonitor.h"
 #include "platform/system/SingleInstance.h"
+#include "platform/system/UrlOpener.h"
 #include "ui/resources/ResourceModule.h"
 #include "ui/window/UIApplication.h"
 
@@ -24,6 +25,13 @@ namespace pelmo::app {
 
 class CPelmoMainWnd;
 
+// What the program uses of the user's desktop session. Each left empty is
+// the session's own; a test gives its stand-ins.
+struct SessionServices {
+    std::unique_ptr<platform::PointerSettings> pointer;
+    std::unique_ptr<platform::UrlOpener> urls;
+};
+
 // The program: its start-up in order (one instance per session, data
 // folders, language, skin folder, the device library, the main window), the
 // one message loop, and the
@@ -32,7 +40,7 @@ class CPelmoMainWnd;
 // library file, entry points bound in-process.
 class CPelmoMiceApp {
 public:
-    explicit CPelmoMiceApp(CommandLine options);
+    explicit CPelmoMiceApp(CommandLine options, SessionServices services = {});
     ~CPelmoMiceApp();
     CPelmoMiceApp(const CPelmoMiceApp&) = delete;
     CPelmoMiceApp& operator=(const CPelmoMiceApp&) = delete;
@@ -78,6 +86,7 @@ private:
     bool anotherInstance_ = false;
     std::string programFolder_;
     ProgramSession session_;
+    std::unique_ptr<platform::UrlOpener> urls_;
     ui::UIApplication ui_;
     std::unique_ptr<ui::ResourceModule> module_;
     std::uint8_t languageIndex_ = 0;

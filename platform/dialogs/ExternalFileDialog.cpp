@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/dialogs/ModalLoop.h"
+#include "platform/system/ExecutableSearch.h"
 #include "platform/window/WindowSystem.h"
 
 extern char** environ;
@@ -21,29 +22,6 @@ namespace {
 
 // A path is never longer than this; a chooser that writes more is broken.
 constexpr std::size_t maxOutput = 64 * 1024;
-
-// The executable `name` in a folder of PATH. Empty entries (the current
-// folder) are skipped: a chooser is never run from wherever the program was
-// started.
-std::string onPath(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    if (!path)
-        return {};
-    std::string_view rest(path);
-    while (!rest.empty()) {
-        const std::size_t colon = rest.find(':');
-        const std::string_view folder = rest.substr(0, colon);
-        rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
-        if (folder.empty() || folder.front() != '/')
-            continue;
-        const std::string candidate = std::string(folder) + "/" + name;
-        struct stat info {};
-        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
 
 // The chooser's syntax gives '|' (and kdialog a line break) a meaning of its
 // own; names keep their other characters.
@@ -106,7 +84,7 @@ std::unique_ptr<ExternalFileDialog> ExternalFileDialog::find(WindowSystem& windo
     const bool kde = desktop && std::strstr(desktop, "KDE") != nullptr;
     const Tool order[2] = {kde ? Tool::KDialog : Tool::Zenity, kde ? Tool::Zenity : Tool::KDialog};
     for (Tool tool : order) {
-        std::string program = onPath(tool == Tool::Zenity ? "zenity" : "kdialog");
+        std::string program = findOnPath(tool == Tool::Zenity ? "zenity" : "kdialog");
         if (!program.empty())
             return std::make_unique<ExternalFileDialog>(windows, tool, std::move(program));
     }

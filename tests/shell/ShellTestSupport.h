@@ -34,9 +34,11 @@ public:
 
     // Starts the program; false when it did not get as far as its window.
     bool start() { return start(nullptr); }
+    // The same, with `services` in place of the session's own where given.
+    bool start(app::SessionServices services) { return start(nullptr, std::move(services)); }
     // The same, with a device monitor that tells the program of arrivals
     // and removals.
-    bool start(std::unique_ptr<platform::DeviceMonitor> monitor)
+    bool start(std::unique_ptr<platform::DeviceMonitor> monitor, app::SessionServices services = {})
     {
         auto backend = std::make_unique<platform::HeadlessDisplay>();
         display = backend.get();
@@ -44,7 +46,7 @@ public:
         auto windows = std::make_unique<platform::WindowSystem>(std::move(backend));
         app::CommandLine options;
         options.home = home.path();
-        program = std::make_unique<app::CPelmoMiceApp>(options);
+        program = std::make_unique<app::CPelmoMiceApp>(options, std::move(services));
         const app::DeviceLibrary::Resolver entries = resolverOf(inProcessEntryPoints());
         return program->InitInstance(std::move(windows), messages, &entries, std::move(monitor));
     }
