@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "DumpReader.h"
@@ -66,4 +67,17 @@ TEST_F(ProgramDump, DescribesTheMainWindowAndEachPopupAsTheScreenShowsThem)
     display->pressKey(platform::VK_ESCAPE);
     dump = read();
     EXPECT_EQ(dump.shown("PopupWnd"), 0);
+
+    // The language box's items are on the screen only in its drop-down.
+    const auto isItem = [](const DumpedControl& each) { return each.text == " 繁體中文 "; };
+    const std::vector<DumpedControl>& mainControls = dump.window("MSUIMainFrame")->controls;
+    EXPECT_TRUE(std::none_of(mainControls.begin(), mainControls.end(), isItem));
+    click(n::kSelectLanguageCmb.name);
+    dump = read();
+    ASSERT_EQ(dump.shown("ComboWnd"), 1);
+    const std::vector<DumpedControl>& items = dump.window("ComboWnd")->controls;
+    const auto item = std::find_if(items.begin(), items.end(), isItem);
+    ASSERT_NE(item, items.end());
+    EXPECT_TRUE(item->visible);
+    EXPECT_GE(item->y, dump.window("ComboWnd")->y);
 }
