@@ -164,7 +164,9 @@ TEST_F(AutomationDumpTest, AReaderNeverSeesAPartialFile)
 {
     settleAndRead();
     std::atomic<bool> done{false};
+    std::atomic<bool> failed{false};
     std::atomic<int> reads{0};
+    // Written by the reader only; read once it has ended.
     std::string failure;
     std::thread reader([&] {
         std::uint64_t last = 0;
@@ -180,10 +182,11 @@ TEST_F(AutomationDumpTest, AReaderNeverSeesAPartialFile)
                 failure = "the serial went back";
             else
                 last = read->serial;
+            failed = !failure.empty();
             ++reads;
         }
     });
-    for (int i = 0; i < 300 && failure.empty(); ++i) {
+    for (int i = 0; i < 300 && !failed; ++i) {
         control("first_btn")->SetText(std::string(static_cast<std::size_t>(i % 50) * 40, 'x'));
         screen.display->runUntilIdle();
     }
