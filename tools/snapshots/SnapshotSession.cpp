@@ -1,5 +1,7 @@
 #include "SnapshotSession.h"
 
+#include <cstdlib>
+#include <sys/stat.h>
 #include <vector>
 
 #include "app/popups/CMessageBoxWnd.h"
@@ -49,6 +51,11 @@ bool SnapshotSession::start(std::string* error)
         app::DataFolder::choose(programFolder(), app::DataFolder::Environment::current(), home_);
     if (!folder.createFolders(error))
         return false;
+    // The program's instance lock goes into a login session of its own, so a
+    // PelmoMice the user runs is neither found nor disturbed.
+    const std::string session = home_ + "/session";
+    ::mkdir(session.c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", session.c_str(), 1);
     std::unique_ptr<app::SettingsStore> store = app::SettingsStore::create();
     if (!app::SettingsFiles(*store, folder).writeLanguage(languageIndex_)) {
         *error = "cannot write the language into " + folder.configPath();
