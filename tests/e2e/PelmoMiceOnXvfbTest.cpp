@@ -148,16 +148,14 @@ TEST_F(PelmoMiceOnXvfb, ClicksFoundThroughTheDumpSwitchPagesAndProfilesAndTheExi
     EXPECT_EQ(program->waitForExit(10000), 0) << program->err();
 }
 
-// FIXME: enable once start-up takes the single-instance lock and sends the
-// running window its notice; until then a second start opens a second window.
-TEST_F(PelmoMiceOnXvfb, DISABLED_ASecondStartRaisesTheFirstWindowInsteadOfOpeningAnother)
+TEST_F(PelmoMiceOnXvfb, ASecondStartHandsOverToTheFirstInsteadOfOpeningAnotherWindow)
 {
     std::unique_ptr<RunningProgram> first = start("dump.json");
     ASSERT_TRUE(waitForDump("dump.json", [](const Dump& read) { return read.shown("MSUIMainFrame") == 1; }));
 
     std::unique_ptr<RunningProgram> second = start("second.json");
     // The second start hands over to the first and ends.
-    EXPECT_TRUE(second->waitForExit(10000).has_value()) << second->err();
+    EXPECT_EQ(second->waitForExit(10000), 0) << second->err();
     EXPECT_TRUE(first->running());
     const std::optional<Dump> secondDump = readDump(scratch.file("second.json"));
     EXPECT_TRUE(!secondDump || secondDump->shown("MSUIMainFrame") == 0);
