@@ -75,6 +75,7 @@ bool CPelmoMiceApp::InitInstance(std::unique_ptr<WindowSystem> windows, MessageB
                                  const DeviceLibrary::Resolver* entryPoints, std::unique_ptr<DeviceMonitor> monitor)
 {
     windows_ = std::move(windows);
+    dump_ = ui::AutomationDump::FromEnvironment(*windows_);
     if (!KeepToOneInstance(messages))
         return false;
     std::string error;

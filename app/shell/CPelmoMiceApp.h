@@ -13,6 +13,7 @@
 #include "platform/system/SingleInstance.h"
 #include "platform/system/UrlOpener.h"
 #include "ui/resources/ResourceModule.h"
+#include "ui/window/AutomationDump.h"
 #include "ui/window/UIApplication.h"
 
 namespace pelmo::platform {
@@ -94,6 +95,9 @@ private:
     std::unique_ptr<platform::FileDialog> fileDialog_;
     // The monitor a test gave, until the main window takes it.
     std::unique_ptr<platform::DeviceMonitor> givenMonitor_;
+    // PELMO_UI_DUMP's description of the windows; it goes before the
+    // window system whose loop runs it.
+    std::unique_ptr<ui::AutomationDump> dump_;
     // The worker goes before the window and the store its completions use.
     std::unique_ptr<DeviceWorker> worker_;
     std::unique_ptr<CPelmoMainWnd> mainWnd_;

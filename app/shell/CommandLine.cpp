@@ -66,7 +66,8 @@ const char* CommandLine::usage()
            "  --help             show this text\n"
            "  --version          show the program's version\n"
            "\n"
-           "PELMO_DISPLAY=headless runs without an X server.\n";
+           "PELMO_DISPLAY=headless runs without an X server. PELMO_UI_DUMP=FILE keeps FILE\n"
+           "describing every window and its controls as JSON, for scripts.\n";
 }
 
 } // namespace pelmo::app

@@ -199,6 +199,14 @@ std::optional<Rect> WindowMessageBox::okButton(WindowSystem& windows, WindowHand
     return state ? std::optional<Rect>(state->button) : std::nullopt;
 }
 
+std::optional<WindowMessageBox::Parts> WindowMessageBox::parts(WindowSystem& windows, WindowHandle box)
+{
+    if (!windows.isWindow(box) || windows.windowProc(box) != &WindowMessageBox::procedure)
+        return std::nullopt;
+    const BoxState* state = stateOf(windows, box);
+    return state ? std::optional<Parts>(Parts{state->text, state->textRect, state->button}) : std::nullopt;
+}
+
 void WindowMessageBox::show(std::string_view caption, std::string_view text, MessageIcon icon)
 {
     shown_.push_back(ShownMessage{std::string(caption), std::string(text), icon});

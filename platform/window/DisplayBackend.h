@@ -78,6 +78,14 @@ public:
     // wakes the loop this way without polling.
     virtual void watchFd(int fd, std::function<void()> callback) = 0;
     virtual void unwatchFd(int fd) = 0;
+
+    // The native window behind a top-level window as the display names it
+    // (the X window); a display without native windows answers the layer's
+    // own handle.
+    virtual unsigned long nativeWindow(WindowHandle window) const { return static_cast<unsigned long>(window); }
+    // Whether the display has put a shown top-level window on the screen
+    // yet (an X window is mapped a little after it is shown).
+    virtual bool isMapped(WindowHandle) const { return true; }
 };
 
 } // namespace pelmo::platform

@@ -39,14 +39,40 @@ void MessageLoop::wait(std::int64_t limitMs)
     windows_.backend().waitForEvents(static_cast<int>(std::min<std::int64_t>(timeout, std::numeric_limits<int>::max())));
 }
 
+int MessageLoop::addIdleStep(std::function<void()> step)
+{
+    idleSteps_.emplace_back(nextIdleStep_, std::move(step));
+    return nextIdleStep_++;
+}
+
+void MessageLoop::removeIdleStep(int id)
+{
+    std::erase_if(idleSteps_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void MessageLoop::runIdleSteps()
+{
+    // A step that shows a modal box would run the loop again; it then skips
+    // the steps instead of recursing into them.
+    if (inIdleSteps_ || idleSteps_.empty())
+        return;
+    inIdleSteps_ = true;
+    const auto steps = idleSteps_;
+    for (const auto& entry : steps)
+        entry.second();
+    inIdleSteps_ = false;
+}
+
 int MessageLoop::run()
 {
     while (!quit_) {
         WindowMessage message;
-        if (windows_.peekMessage(message, true))
+        if (windows_.peekMessage(message, true)) {
             dispatch(message);
-        else
+        } else {
+            runIdleSteps();
             wait(-1);
+        }
     }
     return exitCode_;
 }
@@ -58,6 +84,8 @@ int MessageLoop::runUntilIdle()
     while (dispatched < runaway && !quit_ && windows_.peekMessage(message, true))
         if (dispatch(message))
             ++dispatched;
+    if (!quit_ && dispatched < runaway)
+        runIdleSteps();
     return dispatched;
 }
 

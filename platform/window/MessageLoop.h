@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/window/WindowTypes.h"
 
@@ -26,6 +28,13 @@ public:
     void setPreTranslate(PreTranslate step) { preTranslate_ = std::move(step); }
     bool hasPreTranslate() const { return static_cast<bool>(preTranslate_); }
 
+    // Work that runs each time the queue has run dry, before the loop waits,
+    // so that it sees the outcome of every message handled so far (the
+    // automation dump). It must stay cheap and must not run the loop itself.
+    // Returns an id for removeIdleStep.
+    int addIdleStep(std::function<void()> step);
+    void removeIdleStep(int id);
+
     // Dispatches messages, waiting for more, until WM_QUIT; its exit code.
     int run();
     // Dispatches every message that is waiting now and returns how many;
@@ -44,11 +53,15 @@ private:
     // Waits for input, a wake-up or the next timer, at most `limitMs`
     // (negative: no limit).
     void wait(std::int64_t limitMs);
+    void runIdleSteps();
 
     WindowSystem& windows_;
     PreTranslate preTranslate_;
     bool quit_ = false;
     int exitCode_ = 0;
+    std::vector<std::pair<int, std::function<void()>>> idleSteps_;
+    int nextIdleStep_ = 1;
+    bool inIdleSteps_ = false;
 };
 
 } // namespace pelmo::platform

@@ -220,6 +220,7 @@ void WindowSystem::releaseRecord(WindowHandle handle)
     } else {
         std::erase(zOrder_, handle);
         backend_->destroyNative(handle);
+        ++screenGeneration_;
     }
     timers_.killWindow(handle);
     queue_.dropWindow(handle);
@@ -399,6 +400,7 @@ bool WindowSystem::setWindowPos(WindowHandle handle, ZOrder order, int x, int y,
             }
         } else {
             backend_->moveNative(handle, moved);
+            ++screenGeneration_;
         }
         if (resized)
             sendMessage(handle, WM_SIZE, SIZE_RESTORED, makeLParam(moved.width(), moved.height()));
@@ -652,6 +654,7 @@ void WindowSystem::restack()
         if (const WindowRecord* window = record(handle); window && window->visible)
             shown.push_back(handle);
     backend_->restackNative(shown);
+    ++screenGeneration_;
 }
 
 WindowHandle WindowSystem::setActiveWindow(WindowHandle handle)
@@ -1022,6 +1025,7 @@ void WindowSystem::present(WindowHandle handle, const Rect& area)
     if (topArea.isEmpty())
         return;
     backend_->present(topHandle, WindowCompositor::frame(*top, topArea, lookup()), topArea);
+    ++screenGeneration_;
 }
 
 std::function<const WindowRecord*(WindowHandle)> WindowSystem::lookup() const
@@ -1044,6 +1048,7 @@ void WindowSystem::nativeMoved(WindowHandle handle, const Rect& screenRect)
         return;
     const Rect old = window->rect;
     window->rect = screenRect;
+    ++screenGeneration_;
     if (screenRect.width() != old.width() || screenRect.height() != old.height()) {
         resizeSurface(*window);
         sendMessage(handle, WM_SIZE, SIZE_RESTORED, makeLParam(screenRect.width(), screenRect.height()));

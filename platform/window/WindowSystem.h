@@ -167,6 +167,11 @@ public:
     void representArea(WindowHandle window, const Rect& area);
     // The whole screen as the shown windows make it up, for snapshots.
     Surface composeScreen(std::uint32_t desktopColour = 0xFF2D4F73) const;
+    // Grows whenever what the screen shows of these windows may have
+    // changed: a frame presented, a top-level window shown, hidden, moved,
+    // restacked or destroyed. Observers compare it instead of rebuilding
+    // their view of the windows after every message.
+    std::uint64_t screenGeneration() const { return screenGeneration_; }
 
     // From the display: a window was moved or resized natively (by a window
     // manager), or it asks to be closed.
@@ -208,6 +213,7 @@ private:
     WindowHandle capture_ = NoWindow;
     CursorShape cursor_ = CursorShape::Arrow;
     unsigned doubleClickTime_ = 500;
+    std::uint64_t screenGeneration_ = 0;
 };
 
 } // namespace pelmo::platform

@@ -602,6 +602,12 @@ unsigned long X11Display::nativeWindow(WindowHandle handle) const
     return native ? native->window : 0;
 }
 
+bool X11Display::isMapped(WindowHandle handle) const
+{
+    const NativeWindow* native = impl_->find(handle);
+    return native && native->mapped;
+}
+
 void X11Display::sync() { XSync(impl_->display, False); }
 
 std::string X11Display::displayName() const { return DisplayString(impl_->display); }

@@ -24,6 +24,7 @@
 #include "app/settings/DataFolder.h"
 #include "app/settings/SettingsFiles.h"
 #include "app/settings/SettingsStore.h"
+#include "device/InProcessEntryPoints.h"
 #include "pelmo_api.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/hid/TracedClock.h"
@@ -33,21 +34,7 @@
 namespace pelmo::test {
 
 // The library's entry points, linked into the test.
-inline std::map<std::string, void*> inProcessEntryPoints()
-{
-    return {
-        {"Open_ZR_device", reinterpret_cast<void*>(&Open_ZR_device)},
-        {"Close_ZR_device", reinterpret_cast<void*>(&Close_ZR_device)},
-        {"Get_fw_info", reinterpret_cast<void*>(&Get_fw_info)},
-        {"Get_fw_version", reinterpret_cast<void*>(&Get_fw_version)},
-        {"Get_current_profile_id", reinterpret_cast<void*>(&Get_current_profile_id)},
-        {"Set_current_profile_id", reinterpret_cast<void*>(&Set_current_profile_id)},
-        {"Read_profile", reinterpret_cast<void*>(&Read_profile)},
-        {"Write_profile", reinterpret_cast<void*>(&Write_profile)},
-        {"Set_LED_black_out", reinterpret_cast<void*>(&Set_LED_black_out)},
-        {"Set_LED_black_out_off", reinterpret_cast<void*>(&Set_LED_black_out_off)},
-    };
-}
+inline std::map<std::string, void*> inProcessEntryPoints() { return device::inProcessEntryPoints(); }
 
 inline app::DeviceLibrary::Resolver resolverOf(std::map<std::string, void*> entries)
 {

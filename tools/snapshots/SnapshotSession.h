@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/dialogs/MessageBox.h"
+
+namespace pelmo::platform {
+class HeadlessDisplay;
+}
+
+namespace pelmo::app {
+class CPelmoMiceApp;
+}
+
+namespace pelmo::tools {
+
+// One run of the desktop program for the snapshots: the program in-process on
+// a headless display with the real clock, in one language, against an
+// emulated mouse held in memory on a virtual clock, with a data folder of its
+// own. It clicks controls by name as a user would, opens the popups, and
+// saves pictures of the main window as the screen shows it.
+class SnapshotSession {
+public:
+    SnapshotSession(std::uint8_t languageIndex, std::string home);
+    ~SnapshotSession();
+    SnapshotSession(const SnapshotSession&) = delete;
+    SnapshotSession& operator=(const SnapshotSession&) = delete;
+
+    // Starts the program and waits until it shows what the mouse holds;
+    // false, with `error` set, when it does not get that far.
+    bool start(std::string* error);
+
+    // Clicks the middle of a main-window control; false when there is no
+    // such control or it is not shown.
+    bool click(std::string_view name);
+    // Presses and releases a key, which goes to the window that has the focus.
+    void pressKey(unsigned virtualKey);
+    // Opens a confirmation popup (CPopupMessageWnd) or a message box
+    // (CMessageBoxWnd) of a kind, for the main window's quit button.
+    bool openPopup(int kind);
+    bool openMessageBox(int kind);
+    // Shows the window layer's message box over the main window and runs
+    // `whileShown` while it is up; the box is closed afterwards.
+    void showNotice(std::string_view caption, std::string_view text, const std::function<void()>& whileShown);
+
+    // Lets the program handle what is waiting.
+    void settle();
+    // Closes every window but the main window and goes back to the first
+    // page and sensor tab.
+    void reset();
+    // The main window's area of the screen as a PNG.
+    bool save(const std::string& path, std::string* error);
+
+    app::CPelmoMiceApp& program() { return *program_; }
+    platform::HeadlessDisplay& display() { return *display_; }
+    std::uint8_t languageIndex() const { return languageIndex_; }
+
+private:
+    std::uint8_t languageIndex_;
+    std::string home_;
+    platform::StderrMessageBox messages_{"pelmo-snapshots: "};
+    platform::HeadlessDisplay* display_ = nullptr;
+    bool popupOpen_ = false;
+    std::unique_ptr<app::CPelmoMiceApp> program_;
+};
+
+} // namespace pelmo::tools
