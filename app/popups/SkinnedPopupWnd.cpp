@@ -42,6 +42,7 @@ bool SkinnedPopupWnd::Init(ui::CControlUI* owner, int x, int y)
             label->SetVisible(kind && &each == kind);
     if (kind && kind->setsPopupOpen)
         popupOpen_ = true;
+    OnOpened();
     return true;
 }
 
@@ -104,7 +105,7 @@ LResult SkinnedPopupWnd::HandleWindowMessage(unsigned message, WParam wParam, LP
     return CWindowWnd::HandleWindowMessage(message, wParam, lParam);
 }
 
-void SkinnedPopupWnd::Answer(bool ok)
+void SkinnedPopupWnd::Answer(bool ok, WParam wParam, LParam lParam)
 {
     if (answered_)
         return;
@@ -113,7 +114,7 @@ void SkinnedPopupWnd::Answer(bool ok)
     if (kind) {
         const std::string_view answer = ok || kind->cancelAnswer.empty() ? kind->okAnswer : kind->cancelAnswer;
         if (owner_ && owner_->GetManager())
-            owner_->GetManager()->DispatchNotification(owner_, answer, 0, 0, true);
+            owner_->GetManager()->DispatchNotification(owner_, answer, wParam, lParam, true);
     }
     if (!kind || kind->setsPopupOpen)
         popupOpen_ = false;

@@ -55,7 +55,11 @@ protected:
     virtual bool IsOkButton(std::string_view name) const = 0;
     virtual bool IsCancelButton(std::string_view name) const = 0;
 
-    void Answer(bool ok);
+    // Sends the OK or the Cancel answer, with its parameters, and closes.
+    void Answer(bool ok, platform::WParam wParam = 0, platform::LParam lParam = 0);
+    // Called once the popup is shown and centred, to fill its controls.
+    virtual void OnOpened() {}
+    ui::CControlUI* Owner() const { return owner_; }
 
 private:
     // False when the layout cannot be built: a popup without its buttons

@@ -10,6 +10,7 @@
 #include "app/link/DeviceWorker.h"
 #include "app/link/LinkResult.h"
 #include "app/macros/MacroLibrary.h"
+#include "app/pages/AssignmentController.h"
 #include "app/pages/CDialogBuilderCallbackEx.h"
 #include "app/pages/ControlNames.h"
 #include "app/pages/MacroPageController.h"
@@ -108,6 +109,9 @@ void CPelmoMainWnd::OnCreate()
         PerformancePageContext{manager_, context_.store, currentProfile_});
     supportPage_ = std::make_unique<SupportPageController>(SupportPageContext{
         manager_, context_.link, context_.worker, context_.urls, context_.messages, context_.languageIndex});
+    assignment_ = std::make_unique<AssignmentController>(AssignmentContext{
+        context_.store, context_.macros, manager_, popupOpen_, context_.languageIndex, currentProfile_,
+        currentButton_, assignMenuOpen_, leftWarningShown_, kLeftWarningTimer, [this] { EndLeftWarning(); }});
     SetUpControls();
     context_.fileDialog.setOwner(window_);
     profileFiles_ = std::make_unique<ProfileFileFlow>(ProfileFileContext{
@@ -284,12 +288,18 @@ LResult CPelmoMainWnd::HandleWindowMessage(unsigned message, WParam wParam, LPar
     case WM_DEVICECHANGE:
         result = hotPlug_ ? hotPlug_->onDeviceChange(wParam, lParam) : 0;
         break;
-    case WM_COMMAND:
-        if (lowWord(wParam) == 1999)
+    case WM_COMMAND: {
+        const unsigned command = lowWord(wParam);
+        if (command == 1999)
             assignMenuOpen_ = false;
-        else if (macroPage_)
-            macroPage_->OnCommand(lowWord(wParam));
+        else if (macroPage_ && macroPage_->OnCommand(command))
+            break;
+        else if ((command < AssignmentController::kMouseFunctionsCommand
+                  || command > AssignmentController::kMacrosCommand)
+                 && assignment_)
+            assignment_->onAssignmentCommand(command);
         break;
+    }
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) {
             Windows().postQuitMessage(0);
@@ -357,6 +367,8 @@ void CPelmoMainWnd::OnNotification(ui::UINotification& notification)
         return;
     if ((profileFiles_ && profileFiles_->OnNotification(notification)) || sensorPage_->OnNotification(notification)
         || performancePage_->OnNotification(notification) || supportPage_->OnNotification(notification))
+        return;
+    if (assignment_ && assignment_->OnNotification(notification))
         return;
     ui::CControlUI& sender = *notification.sender;
     if (type == "click")
@@ -662,6 +674,8 @@ void CPelmoMainWnd::refreshProfileView(int profile)
 {
     if (profile < 0 || profile > 4 || !sensorPage_)
         return;
+    if (assignment_)
+        assignment_->showButtonLabels(profile);
     const AppProfile& record = context_.store.profiles[static_cast<std::size_t>(profile)];
     sensorPage_->refresh(record);
     for (std::size_t i = 0; i < n::kInUseOptions.size(); ++i)

@@ -29,6 +29,7 @@ class CLabelUI;
 
 namespace pelmo::app {
 
+class AssignmentController;
 class DeviceLink;
 class DeviceWorker;
 class HotPlugHandler;
@@ -102,6 +103,8 @@ public:
     bool notDetected() const { return notDetected_; }
     std::uint32_t popupFlags() const { return popupFlags_; }
     bool popupOpen() const { return popupOpen_; }
+    bool assignMenuOpen() const { return assignMenuOpen_; }
+    bool leftWarningShown() const { return leftWarningShown_; }
     // A transfer with the mouse is running on the worker.
     bool busy() const { return busy_; }
     // The window has been shown and has started asking for the mouse.
@@ -173,6 +176,8 @@ private:
     bool deviceOpen_ = false;
     bool busy_ = false;
     bool initialised_ = false;
+
+    std::unique_ptr<AssignmentController> assignment_;
 };
 
 } // namespace pelmo::app

@@ -20,6 +20,7 @@
 #include "platform/x11/X11InstanceNotice.h"
 #include "platform/x11/X11KeyMap.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -778,9 +779,14 @@ void X11Display::Impl::handleKey(XKeyEvent& event, bool pressed)
     char text[16] = {};
     KeySym looked = NoSymbol;
     const int length = XLookupString(&event, text, sizeof text, &looked, nullptr);
-    KeySym keysym = XLookupKeysym(&event, 0);
-    if (X11KeyMap::isKeypad(looked))
-        keysym = looked;
+    // The key's first two levels in the layout active for this press.
+    const unsigned group = XkbGroupForCoreState(event.state);
+    KeySym unshifted = XkbKeycodeToKeysym(display, static_cast<KeyCode>(event.keycode), static_cast<int>(group), 0);
+    KeySym shifted = XkbKeycodeToKeysym(display, static_cast<KeyCode>(event.keycode), static_cast<int>(group), 1);
+    if (unshifted == NoSymbol) {
+        unshifted = XLookupKeysym(&event, 0);
+        shifted = XLookupKeysym(&event, 1);
+    }
     char32_t character = 0;
     if (pressed) {
         if (length == 1 && static_cast<unsigned char>(text[0]) != 0x7F)
@@ -814,7 +820,7 @@ void X11Display::Impl::handleKey(XKeyEvent& event, bool pressed)
             more.erase(0, 1);
         }
     }
-    std::optional<X11KeyMap::Key> key = X11KeyMap::fromKeysym(keysym);
+    std::optional<X11KeyMap::Key> key = X11KeyMap::fromKeyPress(event.keycode, unshifted, shifted, looked);
     if (!key) {
         // A key without a virtual-key code (or an input method's commit)
         // still types.

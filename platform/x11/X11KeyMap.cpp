@@ -1,5 +1,6 @@
 #include "platform/x11/X11KeyMap.h"
 
+#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
 #include "platform/window/WindowMessages.h"
@@ -76,6 +77,9 @@ constexpr X11KeyMap::Entry table[] = {
     {XK_F1, 0x70, false}, {XK_F2, 0x71, false}, {XK_F3, 0x72, false}, {XK_F4, 0x73, false},
     {XK_F5, 0x74, false}, {XK_F6, 0x75, false}, {XK_F7, 0x76, false}, {XK_F8, 0x77, false},
     {XK_F9, 0x78, false}, {XK_F10, 0x79, false}, {XK_F11, 0x7A, false}, {XK_F12, 0x7B, false},
+    {XK_F13, 0x7C, false}, {XK_F14, 0x7D, false}, {XK_F15, 0x7E, false}, {XK_F16, 0x7F, false},
+    {XK_F17, 0x80, false}, {XK_F18, 0x81, false}, {XK_F19, 0x82, false}, {XK_F20, 0x83, false},
+    {XK_F21, 0x84, false}, {XK_F22, 0x85, false}, {XK_F23, 0x86, false}, {XK_F24, 0x87, false},
     {XK_Num_Lock, VK_NUMLOCK, true},
     {XK_Scroll_Lock, VK_SCROLL, false},
     {XK_grave, 0xC0, false},
@@ -89,7 +93,53 @@ constexpr X11KeyMap::Entry table[] = {
     {XK_slash, 0xBF, false},
     {XK_period, 0xBE, false},
     {XK_comma, 0xBC, false},
+    // The browser, media and launch keys of multimedia keyboards.
+    {XF86XK_Back, 0xA6, true},
+    {XF86XK_Forward, 0xA7, true},
+    {XF86XK_Refresh, 0xA8, true},
+    {XF86XK_Stop, 0xA9, true},
+    {XF86XK_Search, 0xAA, true},
+    {XF86XK_Favorites, 0xAB, true},
+    {XF86XK_HomePage, 0xAC, true},
+    {XF86XK_AudioMute, 0xAD, true},
+    {XF86XK_AudioLowerVolume, 0xAE, true},
+    {XF86XK_AudioRaiseVolume, 0xAF, true},
+    {XF86XK_AudioNext, 0xB0, true},
+    {XF86XK_AudioPrev, 0xB1, true},
+    {XF86XK_AudioStop, 0xB2, true},
+    {XF86XK_AudioPlay, 0xB3, true},
+    {XF86XK_AudioPause, 0xB3, true},
+    {XF86XK_Mail, 0xB4, true},
+    {XF86XK_AudioMedia, 0xB5, true},
+    {XF86XK_MyComputer, 0xB6, true},
+    {XF86XK_Calculator, 0xB7, true},
 };
+
+// The keys of the main block by their place on the keyboard (the server's
+// keycodes, 8 above the kernel's), named as on a US keyboard. A key whose
+// symbol the table does not know (a Cyrillic letter, a German umlaut) is
+// the key at its place, as the desktop protocol names keys of such layouts.
+struct PlacedKey {
+    unsigned keycode;
+    unsigned virtualKey;
+};
+constexpr PlacedKey placed[] = {
+    {10, 0x31}, {11, 0x32}, {12, 0x33}, {13, 0x34}, {14, 0x35}, {15, 0x36}, {16, 0x37}, {17, 0x38},
+    {18, 0x39}, {19, 0x30}, {20, 0xBD}, {21, 0xBB},
+    {24, 0x51}, {25, 0x57}, {26, 0x45}, {27, 0x52}, {28, 0x54}, {29, 0x59}, {30, 0x55}, {31, 0x49},
+    {32, 0x4F}, {33, 0x50}, {34, 0xDB}, {35, 0xDD},
+    {38, 0x41}, {39, 0x53}, {40, 0x44}, {41, 0x46}, {42, 0x47}, {43, 0x48}, {44, 0x4A}, {45, 0x4B},
+    {46, 0x4C}, {47, 0xBA}, {48, 0xDE}, {49, 0xC0}, {51, 0xDC},
+    {52, 0x5A}, {53, 0x58}, {54, 0x43}, {55, 0x56}, {56, 0x42}, {57, 0x4E}, {58, 0x4D}, {59, 0xBC},
+    {60, 0xBE}, {61, 0xBF},
+};
+
+bool isLatinLetter(unsigned long keysym)
+{
+    return (keysym >= XK_a && keysym <= XK_z) || (keysym >= XK_A && keysym <= XK_Z);
+}
+
+bool isDigit(unsigned long keysym) { return keysym >= XK_0 && keysym <= XK_9; }
 
 } // namespace
 
@@ -101,6 +151,27 @@ std::optional<X11KeyMap::Key> X11KeyMap::fromKeysym(unsigned long keysym)
     for (const Entry& entry : table)
         if (entry.keysym == keysym)
             return Key{entry.virtualKey, entry.extended};
+    return std::nullopt;
+}
+
+std::optional<X11KeyMap::Key> X11KeyMap::fromKeyPress(unsigned keycode, unsigned long unshifted,
+                                                      unsigned long shifted, unsigned long produced)
+{
+    // The keypad follows Num Lock: 7 or Home.
+    if (isKeypad(produced))
+        return fromKeysym(produced);
+    // Letters and digits by what the key is labelled with, whatever the
+    // layout: Z on a German keyboard is Z, and the top row of a French one
+    // gives its digits, which sit on the shifted level there.
+    if (isLatinLetter(unshifted) || isDigit(unshifted))
+        return fromKeysym(unshifted);
+    if (isDigit(shifted))
+        return fromKeysym(shifted);
+    if (std::optional<Key> key = fromKeysym(unshifted))
+        return key;
+    for (const PlacedKey& key : placed)
+        if (key.keycode == keycode)
+            return Key{key.virtualKey, false};
     return std::nullopt;
 }
 

@@ -23,6 +23,15 @@ public:
     };
 
     static std::optional<Key> fromKeysym(unsigned long keysym);
+    // A key the user pressed, as the server reports it: its keycode, the
+    // keysyms of its first two levels in the active layout, and the keysym
+    // the press produced with the modifiers held (NoSymbol when not known).
+    // Letters and digits are the key's label in any layout; the keypad
+    // follows Num Lock; keys the keysyms do not name (the letters of
+    // non-Latin layouts, national punctuation) are taken by their place on
+    // the keyboard. The one mapping for key messages and raw input alike.
+    static std::optional<Key> fromKeyPress(unsigned keycode, unsigned long unshifted, unsigned long shifted,
+                                           unsigned long produced = 0);
     // The first keysym that gives the virtual key (for synthetic input).
     static std::optional<unsigned long> keysymFor(unsigned virtualKey);
     static bool isKeypad(unsigned long keysym);

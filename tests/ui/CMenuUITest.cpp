@@ -197,3 +197,50 @@ TEST_F(OpenMenu, OpeningAMenuClosesTheOneBefore)
     EXPECT_EQ(windows().windowRect(menus[0]).left, 300);
     EXPECT_EQ(owner.commands, (std::vector<unsigned>{CMenuUI::closedCommand}));
 }
+
+TEST_F(OpenMenu, TheKeyboardMovesOverTheRowsIntoAndOutOfASubMenuAndChooses)
+{
+    CMenuUI* menu = make(Point{200, 200});
+    const platform::WindowHandle top = menuWindows(windows())[0];
+    EXPECT_EQ(menu->GetHighlightedRow(), -1);
+    auto label = [](CMenuUI* in, int row) {
+        return static_cast<CMenuElementUI*>(in->GetList()->GetItemAt(row))->GetLabel()->GetTextColor();
+    };
+
+    // Down from nothing is the first row; the separator is passed over; the
+    // rows wrap round both ways.
+    display().pressKey(platform::VK_DOWN);
+    EXPECT_EQ(menu->GetHighlightedRow(), 0);
+    EXPECT_EQ(label(menu, 0), CMenuElementUI::hotLabelColour);
+    display().pressKey(platform::VK_DOWN);
+    EXPECT_EQ(menu->GetHighlightedRow(), 2);
+    EXPECT_EQ(label(menu, 0), CMenuElementUI::labelColour);
+    display().pressKey(platform::VK_DOWN);
+    display().pressKey(platform::VK_DOWN);
+    EXPECT_EQ(menu->GetHighlightedRow(), 0);
+    display().pressKey(platform::VK_UP);
+    EXPECT_EQ(menu->GetHighlightedRow(), 3);
+
+    // Right opens "More" with its first row highlighted and the keys in it;
+    // Left and Escape come back without closing anything.
+    CMenuUI* sub = static_cast<CMenuElementUI*>(menu->GetList()->GetItemAt(3))->GetSubMenu();
+    display().pressKey(platform::VK_RIGHT);
+    ASSERT_EQ(menuWindows(windows()).size(), 2u);
+    EXPECT_EQ(windows().activeWindow(), sub->GetHWND());
+    EXPECT_EQ(sub->GetHighlightedRow(), 0);
+    display().pressKey(platform::VK_LEFT);
+    EXPECT_EQ(menuWindows(windows()), std::vector<platform::WindowHandle>{top});
+    EXPECT_EQ(windows().activeWindow(), top);
+    display().pressKey(platform::VK_RETURN);
+    EXPECT_EQ(windows().activeWindow(), sub->GetHWND());
+    display().pressKey(platform::VK_ESCAPE);
+    EXPECT_EQ(windows().activeWindow(), top);
+    EXPECT_TRUE(owner.commands.empty());
+
+    // Return on a command row chooses it, and every menu closes.
+    display().pressKey(platform::VK_RIGHT);
+    display().pressKey(platform::VK_DOWN);
+    display().pressKey(platform::VK_RETURN);
+    EXPECT_EQ(owner.commands, (std::vector<unsigned>{2021, CMenuUI::closedCommand, CMenuUI::closedCommand}));
+    EXPECT_TRUE(CMenuUI::OpenMenus().empty());
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <X11/X.h>
+#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
 #include "platform/window/WindowMessages.h"
@@ -65,5 +67,63 @@ TEST(X11KeyMap, KeysKeepTheirSideTheirExtendedFlagAndIgnoreShift)
         EXPECT_EQ(key->virtualKey, c.virtualKey) << c.keysym;
         EXPECT_EQ(key->extended, c.extended) << c.keysym;
     }
-    EXPECT_FALSE(X11KeyMap::fromKeysym(XK_F13).has_value());
+    EXPECT_FALSE(X11KeyMap::fromKeysym(XK_VoidSymbol).has_value());
+}
+
+// Presses as the server reports them on US, German, French and Russian
+// keyboards: keycode, the key's unshifted and shifted keysyms, and what the
+// press produced.
+TEST(X11KeyMap, APressIsTheKeysLabelForLettersAndDigitsInEveryLayout)
+{
+    struct Case {
+        const char* what;
+        unsigned keycode;
+        unsigned long unshifted;
+        unsigned long shifted;
+        unsigned long produced;
+        unsigned virtualKey;  // 0: no key
+        bool extended;
+    } cases[] = {
+        {"US A", 38, XK_a, XK_A, XK_a, 0x41, false},
+        {"US 1", 10, XK_1, XK_exclam, XK_1, 0x31, false},
+        {"US minus", 20, XK_minus, XK_underscore, XK_minus, 0xBD, false},
+        {"German Z (the US Y place)", 29, XK_z, XK_Z, XK_z, 0x5A, false},
+        {"German Y (the US Z place)", 52, XK_y, XK_Y, XK_y, 0x59, false},
+        {"German 1", 10, XK_1, XK_exclam, XK_1, 0x31, false},
+        {"German sharp s, by its place", 20, XK_ssharp, XK_question, XK_ssharp, 0xBD, false},
+        {"German u umlaut, by its place", 34, XK_udiaeresis, XK_Udiaeresis, XK_udiaeresis, 0xDB, false},
+        {"French A (the US Q place)", 24, XK_a, XK_A, XK_a, 0x41, false},
+        {"French M (the US semicolon place)", 47, XK_m, XK_M, XK_m, 0x4D, false},
+        {"French 1 on the shifted level", 10, XK_ampersand, XK_1, XK_ampersand, 0x31, false},
+        {"French 0 on the shifted level", 19, XK_agrave, XK_0, XK_agrave, 0x30, false},
+        {"French comma (the US M place)", 58, XK_comma, XK_question, XK_comma, 0xBC, false},
+        {"Russian short i, by its place", 24, XK_Cyrillic_shorti, XK_Cyrillic_SHORTI, XK_Cyrillic_shorti, 0x51, false},
+        {"right Ctrl", 105, XK_Control_R, XK_Control_R, XK_Control_R, VK_RCONTROL, true},
+        {"left Shift", 50, XK_Shift_L, XK_Shift_L, XK_Shift_L, VK_LSHIFT, false},
+        {"right Shift", 62, XK_Shift_R, XK_Shift_R, XK_Shift_R, VK_RSHIFT, false},
+        {"right Alt", 108, XK_Alt_R, XK_Meta_R, XK_Alt_R, VK_RMENU, true},
+        {"AltGr", 108, XK_ISO_Level3_Shift, XK_Multi_key, XK_ISO_Level3_Shift, VK_RMENU, true},
+        {"left Super", 133, XK_Super_L, XK_Super_L, XK_Super_L, 0x5B, true},
+        {"right Super", 134, XK_Super_R, XK_Super_R, XK_Super_R, 0x5C, true},
+        {"keypad 1 with Num Lock", 87, XK_KP_End, XK_KP_1, XK_KP_1, 0x61, false},
+        {"keypad 1 without Num Lock", 87, XK_KP_End, XK_KP_1, XK_KP_End, VK_END, false},
+        {"keypad divide", 106, XK_KP_Divide, XK_KP_Divide, XK_KP_Divide, 0x6F, true},
+        {"F12", 96, XK_F12, XK_F12, XK_F12, 0x7B, false},
+        {"F13", 191, XK_F13, XK_F13, XK_F13, 0x7C, false},
+        {"F24", 202, XK_F24, XK_F24, XK_F24, 0x87, false},
+        {"play", 172, XF86XK_AudioPlay, XF86XK_AudioPause, XF86XK_AudioPlay, 0xB3, true},
+        {"browser back", 166, XF86XK_Back, XF86XK_Back, XF86XK_Back, 0xA6, true},
+        {"a key without a symbol or a place", 93, NoSymbol, NoSymbol, NoSymbol, 0, false},
+        {"the ISO key beside left Shift", 94, XK_less, XK_greater, XK_less, 0, false},
+    };
+    for (const Case& c : cases) {
+        const auto key = X11KeyMap::fromKeyPress(c.keycode, c.unshifted, c.shifted, c.produced);
+        if (c.virtualKey == 0) {
+            EXPECT_FALSE(key.has_value()) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(key.has_value()) << c.what;
+        EXPECT_EQ(key->virtualKey, c.virtualKey) << c.what;
+        EXPECT_EQ(key->extended, c.extended) << c.what;
+    }
 }

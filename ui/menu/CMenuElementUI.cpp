@@ -43,6 +43,29 @@ void CMenuElementUI::ShowSubMenu()
     subMenu_->Show();
 }
 
+void CMenuElementUI::Choose()
+{
+    // A command goes to the menu owner window, and the menus close. The
+    // command carries no lParam: a window manager would take a window
+    // handle there for the window the command came from.
+    if (separator_ || !IsEnabled() || subMenu_)
+        return;
+    if (WindowSystem* windows = Windows())
+        windows->postMessage(CMenuUI::MenuOwnerWindow(), WM_COMMAND, makeWParam(id_, 0), 0);
+    CMenuUI::CloseAllMenus();
+}
+
+void CMenuElementUI::OpenSubMenuFromKeyboard()
+{
+    if (!subMenu_ || !IsEnabled())
+        return;
+    if (menu_)
+        menu_->HideSubMenus();
+    ShowSubMenu();
+    if (subMenu_->GetHWND() != NoWindow && subMenu_->GetHighlightedRow() < 0)
+        subMenu_->MoveHighlight(1);
+}
+
 void CMenuElementUI::HandleEvent(UIEvent& event)
 {
     if (separator_ || (!mouseEnabled_ && IsMouseEvent(event.type))) {
@@ -73,14 +96,7 @@ void CMenuElementUI::HandleEvent(UIEvent& event)
         TrackHotState(*this, state_, event);
         return;
     case UIEventType::ButtonDown:
-        // A command goes to the menu owner window, and the menus close. The
-        // command carries no lParam: a window manager would take a window
-        // handle there for the window the command came from.
-        if (IsEnabled() && !subMenu_) {
-            if (WindowSystem* windows = Windows())
-                windows->postMessage(CMenuUI::MenuOwnerWindow(), WM_COMMAND, makeWParam(id_, 0), 0);
-            CMenuUI::CloseAllMenus();
-        }
+        Choose();
         return;
     case UIEventType::ButtonUp:
     case UIEventType::MouseMove:

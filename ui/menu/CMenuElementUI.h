@@ -35,6 +35,14 @@ public:
     CLabelUI* GetLabel() const { return label_; }
     bool IsSeparator() const { return separator_; }
 
+    // What pressing the row does: a command posts its id to the menu owner
+    // window and closes the menus. Rows with a sub-menu and disabled rows
+    // do nothing.
+    void Choose();
+    // Shows the row's sub-menu with its first row highlighted and the
+    // keyboard in it.
+    void OpenSubMenuFromKeyboard();
+
     void HandleEvent(UIEvent& event) override;
     void PaintStateImage(UIDC& dc) override;
 

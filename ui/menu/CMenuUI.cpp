@@ -240,6 +240,87 @@ void CMenuUI::CloseAllMenus()
         menu->Close();
 }
 
+int CMenuUI::GetHighlightedRow() const { return list_->GetCurSel(); }
+
+CMenuElementUI* CMenuUI::HighlightedElement() const
+{
+    const int row = list_->GetCurSel();
+    return row < 0 ? nullptr : dynamic_cast<CMenuElementUI*>(list_->GetItemAt(row));
+}
+
+void CMenuUI::HighlightRow(int index)
+{
+    auto* element = index < 0 ? nullptr : dynamic_cast<CMenuElementUI*>(list_->GetItemAt(index));
+    if (!element || element->IsSeparator() || !element->IsEnabled() || !element->IsVisible())
+        return;
+    for (int row = 0; row < list_->GetCount(); ++row)
+        if (auto* each = dynamic_cast<CMenuElementUI*>(list_->GetItemAt(row)); each && each->GetLabel())
+            each->GetLabel()->SetTextColor(row == index ? CMenuElementUI::hotLabelColour
+                                                        : CMenuElementUI::labelColour);
+    if (list_->GetCurSel() != index)
+        list_->SelectItemAt(index);
+}
+
+void CMenuUI::MoveHighlight(int step)
+{
+    const int count = list_->GetCount();
+    if (count == 0)
+        return;
+    int row = list_->GetCurSel();
+    if (row < 0)
+        row = step > 0 ? -1 : count;
+    for (int tried = 0; tried < count; ++tried) {
+        row = (row + step + count) % count;
+        auto* element = dynamic_cast<CMenuElementUI*>(list_->GetItemAt(row));
+        if (element && !element->IsSeparator() && element->IsEnabled() && element->IsVisible()) {
+            HighlightRow(row);
+            return;
+        }
+    }
+}
+
+void CMenuUI::ReturnToParent()
+{
+    CMenuUI* parent = parentElement_ ? parentElement_->GetMenu() : nullptr;
+    if (!parent)
+        return;
+    HideSubMenus();
+    ShowWindow(false);
+    Windows().setForegroundWindow(parent->GetHWND());
+}
+
+bool CMenuUI::HandleKey(unsigned key)
+{
+    CMenuElementUI* element = HighlightedElement();
+    switch (key) {
+    case VK_ESCAPE:
+        if (parentElement_)
+            ReturnToParent();
+        else
+            CloseAllMenus();
+        return true;
+    case VK_UP:
+    case VK_DOWN:
+        MoveHighlight(key == VK_DOWN ? 1 : -1);
+        return true;
+    case VK_LEFT:
+        ReturnToParent();
+        return true;
+    case VK_RIGHT:
+        if (element && element->GetSubMenu())
+            element->OpenSubMenuFromKeyboard();
+        return true;
+    case VK_RETURN:
+        if (element && element->GetSubMenu())
+            element->OpenSubMenuFromKeyboard();
+        else if (element)
+            element->Choose();
+        return true;
+    default:
+        return false;
+    }
+}
+
 LResult CMenuUI::HandleWindowMessage(unsigned message, WParam wParam, LParam lParam)
 {
     switch (message) {
@@ -265,10 +346,8 @@ LResult CMenuUI::HandleWindowMessage(unsigned message, WParam wParam, LParam lPa
         Windows().destroyWindow(window_);
         return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) {
-            CloseAllMenus();
+        if (HandleKey(static_cast<unsigned>(wParam)))
             return 0;
-        }
         break;
     case WM_DESTROY:
         Windows().postMessage(state().owner, WM_COMMAND, makeWParam(closedCommand, 0), 0);

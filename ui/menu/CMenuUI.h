@@ -21,7 +21,7 @@ struct MenuState;
 // A command row posts WM_COMMAND with its id to the menu owner window (the
 // top-level window of the top menu's owner); every menu window that goes
 // away posts WM_COMMAND 1999 there. All open menus close together when the
-// focus leaves them, on Escape, and when a command is chosen.
+// focus leaves them, on Escape in the top menu, and when a command is chosen.
 //
 // A top-level menu deletes itself when its window is gone; a sub-menu
 // belongs to the row that opens it.
@@ -83,6 +83,17 @@ public:
     // Hides the sub-menus opened from rows of this menu, and theirs.
     void HideSubMenus();
 
+    // Keyboard use: Up and Down move the highlighted row over the rows that
+    // can be chosen (wrapping round), Return chooses it or opens its
+    // sub-menu, Right opens its sub-menu, Left and Escape go back from a
+    // sub-menu to its parent, and Escape in the top menu closes them all.
+    // The row the keys highlight, -1 for none.
+    int GetHighlightedRow() const;
+    void HighlightRow(int index);
+    // Moves the highlight to the next (step 1) or previous (-1) row that can
+    // be chosen; from none, to the first or the last.
+    void MoveHighlight(int step);
+
 protected:
     std::string WindowClassName() const override { return "MenuUI"; }
     unsigned ClassStyle() const override;
@@ -92,6 +103,11 @@ protected:
 private:
     int Height() const { return height_; }
     void AttachList();
+    // True when the key was one of the menu's.
+    bool HandleKey(unsigned key);
+    CMenuElementUI* HighlightedElement() const;
+    // A sub-menu gives the keyboard back to the menu it was opened from.
+    void ReturnToParent();
 
     int style_;
     int itemHeight_ = 20;
