@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/keys/ButtonFunction.h"
+#include "app/macros/MacroPlayOption.h"
+#include "app/popups/SkinnedPopupWnd.h"
+#include "app/settings/SettingsStore.h"
+#include "app/settings/StoredText.h"
+#include "app/texts/AssignmentMenuTexts.h"
+#include "platform/window/WindowMessages.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "ui/controls/CButtonUI.h"
+#include "ui/controls/CComboUI.h"
+#include "ui/controls/CEditUI.h"
+#include "ui/controls/CLabelUI.h"
+#include "ui/controls/CListUI.h"
+#include "ui/menu/CMenuElementUI.h"
+#include "ui/menu/CMenuUI.h"
+
+using namespace pelmo;
+using namespace pelmo::platform;
+namespace n = pelmo::app::names;
+using app::ButtonFunction;
+
+namespace {
+
+// The program with the mouse's profiles shown, and the means to give a
+// button a function: through its menu, or by the command the menu posts.
+class Assignment : public test::ProgramTest {
+public:
+    void SetUp() override
+    {
+        test::ProgramTest::SetUp();
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(settle());
+    }
+
+    app::AppProfile& profile(int index = 0) { return program->Store().profiles[index]; }
+    std::string caption(std::size_t button)
+    {
+        return control(n::kAssignmentButtons[button].name)->GetText();
+    }
+    // The command a menu row posts, for the button, as a choice would.
+    void choose(std::size_t button, unsigned command)
+    {
+        click(n::kAssignmentButtons[button].name);
+        ASSERT_TRUE(window().assignMenuOpen());
+        display->pressKey(VK_ESCAPE);
+        ASSERT_FALSE(window().assignMenuOpen());
+        windows().postMessage(window().GetHWND(), WM_COMMAND, makeWParam(command, 0), 0);
+        display->runUntilIdle();
+    }
+    void addMacro(std::string_view name)
+    {
+        app::SettingsStore& store = program->Store();
+        app::storeFieldText(store.macros[store.macroCount].name, name);
+        ++store.macroCount;
+    }
+
+    // The popup of a window class that is up, if any.
+    app::SkinnedPopupWnd* popup(std::string_view className)
+    {
+        for (WindowHandle each : windows().topLevelWindows())
+            if (windows().className(each) == className && windows().isVisible(each))
+                return dynamic_cast<app::SkinnedPopupWnd*>(reinterpret_cast<ui::CWindowWnd*>(windows().userData(each)));
+        return nullptr;
+    }
+    template <typename Control>
+    Control* in(app::SkinnedPopupWnd* window, std::string_view name)
+    {
+        return window ? dynamic_cast<Control*>(window->Manager().LookupControl(name)) : nullptr;
+    }
+    void clickIn(app::SkinnedPopupWnd* window, std::string_view name)
+    {
+        ui::CControlUI* target = in<ui::CControlUI>(window, name);
+        ASSERT_TRUE(target) << name;
+        const Rect at = target->GetPos();
+        const Point screen =
+            windows().clientToScreen(window->GetHWND(), Point{(at.left + at.right) / 2, (at.top + at.bottom) / 2});
+        display->click(screen.x, screen.y);
+    }
+};
+
+constexpr std::size_t kButton4 = 3;  // "button_4_btn", DPI Up by default
+
+} // namespace
+
+TEST_F(Assignment, EachCommandStoresItsFunctionAndCaptionsTheButton)
+{
+    struct Case {
+        unsigned command;
+        ButtonFunction stored;
+        const char* caption;
+    } cases[] = {
+        {2011, ButtonFunction::RightClick, "Right Click"},
+        {2013, ButtonFunction::BrowserForward, "Browser Forward "},
+        {2016, ButtonFunction::ScrollDown, "Scroll Down"},
+        {2021, ButtonFunction::DpiDown, "DPI Down"},
+        {2026, ButtonFunction::SniperSwitch, "Sniper Switch"},
+        {2031, ButtonFunction::Disable, "Disable"},
+        {2032, ButtonFunction::DpiUp, "DPI Up"},  // this button's default
+        {2010, ButtonFunction::LeftClick, "Left Click"},
+        {2033, ButtonFunction::LeftClick, "Left Click"},  // no function: nothing changes
+        {2017, ButtonFunction::LeftClick, "Left Click"},
+    };
+    profile().buttonParam[kButton4] = 77;
+    for (const Case& c : cases) {
+        choose(kButton4, c.command);
+        EXPECT_EQ(profile().buttonFunction[kButton4], app::code(c.stored)) << c.command;
+        EXPECT_EQ(caption(kButton4), c.caption) << c.command;
+    }
+    EXPECT_EQ(profile().buttonParam[kButton4], 77);  // functions keep the parameter
+
+    // Default follows the button: the fifth is DPI Down.
+    choose(4, 2031);
+    choose(4, 2032);
+    EXPECT_EQ(profile().buttonFunction[4], app::code(ButtonFunction::DpiDown));
+    EXPECT_EQ(caption(4), "DPI Down");
+}
+
+TEST_F(Assignment, TheLastLeftClickOfAProfileCannotBeTakenAway)
+{
+    ASSERT_EQ(profile().buttonFunction[0], app::code(ButtonFunction::LeftClick));
+    choose(0, 2031);
+    EXPECT_EQ(profile().buttonFunction[0], app::code(ButtonFunction::LeftClick));
+    EXPECT_TRUE(window().leftWarningShown());
+    auto* warning = dynamic_cast<ui::CLabelUI*>(control(n::kLeftWarningLabels[0].name));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->GetText(), app::LeftButtonWarningText[0]);
+
+    // The next click on an assignment button takes the warning away.
+    click(n::kAssignmentButtons[1].name);
+    EXPECT_FALSE(window().leftWarningShown());
+    EXPECT_EQ(warning->GetText(), "");
+    display->pressKey(VK_ESCAPE);
+
+    // A macro or a single key is refused alike; Left Click and Default,
+    // which keep the left click, are not.
+    addMacro("Fire");
+    choose(0, 2041);
+    choose(0, 2030);
+    EXPECT_EQ(profile().buttonFunction[0], app::code(ButtonFunction::LeftClick));
+    EXPECT_EQ(shown("KeysPopupWnd") + shown("MacroPlayOptionWnd"), 0);
+    choose(0, 2010);
+    choose(0, 2032);
+    EXPECT_EQ(profile().buttonFunction[0], app::code(ButtonFunction::LeftClick));
+
+    // With a second left click the first may go; another profile is apart.
+    choose(1, 2010);
+    choose(0, 2031);
+    EXPECT_EQ(profile().buttonFunction[0], app::code(ButtonFunction::Disable));
+    EXPECT_FALSE(window().leftWarningShown());
+    EXPECT_EQ(profile(1).buttonFunction[0], app::code(ButtonFunction::LeftClick));
+}
+
+TEST_F(Assignment, TheMenuOpensBelowTheButtonAndAnEmptyMacroMenuChoosesNothing)
+{
+    click(n::kAssignmentButtons[kButton4].name);
+    const auto& menus = ui::CMenuUI::OpenMenus();
+    ASSERT_EQ(menus.size(), 1u);
+    const Rect button = control(n::kAssignmentButtons[kButton4].name)->GetPos();
+    const Rect menu = windows().windowRect(menus[0]->GetHWND());
+    EXPECT_EQ(Point(menu.left, menu.top), windows().clientToScreen(window().GetHWND(), Point{button.left, button.bottom}));
+    EXPECT_EQ(menu.width(), 180);
+    // Six entries, each with its line.
+    EXPECT_EQ(menus[0]->GetCount(), 12);
+
+    // Down to "Macro", then into its sub-menu: one empty row.
+    for (int i = 0; i < 3; ++i)
+        display->pressKey(VK_DOWN);
+    display->pressKey(VK_RIGHT);
+    ASSERT_EQ(ui::CMenuUI::OpenMenus().size(), 2u);
+    ui::CMenuUI* macros = ui::CMenuUI::OpenMenus()[1];
+    ASSERT_EQ(macros->GetCount(), 1);
+    EXPECT_EQ(static_cast<ui::CMenuElementUI*>(macros->GetList()->GetItemAt(0))->GetLabel()->GetText(), "");
+    const app::AppProfile before = profile();
+    display->pressKey(VK_RETURN);
+    EXPECT_FALSE(window().assignMenuOpen());
+    EXPECT_EQ(std::memcmp(&before, &profile(), sizeof before), 0);
+    EXPECT_EQ(shown("MacroPlayOptionWnd"), 0);
+}
+
+TEST_F(Assignment, ASingleKeyIsChosenByPressingItAndShownByNameUntilTheNextLoad)
+{
+    // Through the menu with the keyboard: Mouse, Game, Macro, Single Key.
+    click(n::kAssignmentButtons[kButton4].name);
+    for (int i = 0; i < 4; ++i)
+        display->pressKey(VK_DOWN);
+    display->pressKey(VK_RETURN);
+    app::SkinnedPopupWnd* keys = popup("KeysPopupWnd");
+    ASSERT_NE(keys, nullptr);
+    EXPECT_TRUE(window().popupOpen());
+    auto* edit = in<ui::CEditUI>(keys, n::kKeysNameEdit.name);
+    auto* ctrl = in<ui::CLabelUI>(keys, n::kKeysCtrlLabel.name);
+    ASSERT_TRUE(edit && ctrl);
+
+    // Right Ctrl is the table's Ctrl and lights its label; a key the table
+    // lacks chooses nothing; Return is a key like any other.
+    display->keyDown(VK_RCONTROL);
+    EXPECT_EQ(edit->GetText(), " Ctrl ");
+    EXPECT_EQ(ctrl->GetTextColor(), 0x00FFFFFFu);
+    display->keyUp(VK_RCONTROL);
+    display->pressKey(0x7C);  // F13
+    EXPECT_EQ(edit->GetText(), "");
+    EXPECT_EQ(ctrl->GetTextColor(), 0u);
+    display->pressKey(VK_RETURN);
+    EXPECT_EQ(edit->GetText(), " Enter ");
+    EXPECT_NE(popup("KeysPopupWnd"), nullptr);
+    display->pressKey('A');
+    EXPECT_EQ(edit->GetText(), " A ");
+
+    clickIn(keys, n::kKeysOkBtn.name);
+    EXPECT_EQ(popup("KeysPopupWnd"), nullptr);
+    EXPECT_FALSE(window().popupOpen());
+    EXPECT_EQ(profile().buttonFunction[kButton4], app::code(ButtonFunction::SingleKey));
+    EXPECT_EQ(profile().buttonParam[kButton4], 0x41);
+    EXPECT_EQ(caption(kButton4), "  A  Key ");
+
+    click(n::kProfileOptions[1].name);
+    click(n::kProfileOptions[0].name);
+    EXPECT_EQ(caption(kButton4), "Single Key");
+}
+
+TEST_F(Assignment, OkWithoutAKeyAndCancelLeaveTheButtonAsItWas)
+{
+    choose(kButton4, 2030);
+    display->pressKey(0x7C);  // F13: no key of the table
+    clickIn(popup("KeysPopupWnd"), n::kKeysOkBtn.name);
+    choose(kButton4, 2030);
+    display->pressKey('B');
+    clickIn(popup("KeysPopupWnd"), n::kKeysCancelBtn.name);
+    EXPECT_EQ(shown("KeysPopupWnd"), 0);
+    EXPECT_FALSE(window().popupOpen());
+    EXPECT_EQ(profile().buttonFunction[kButton4], app::code(ButtonFunction::DpiUp));
+    EXPECT_EQ(caption(kButton4), "DPI Up");
+}
+
+TEST_F(Assignment, AMacroIsGivenWithThePlayOptionTheUserConfirms)
+{
+    addMacro("Fire");
+    addMacro("Reload");
+    profile().macroRepeat[kButton4] = 5;
+    choose(kButton4, 2042);
+    EXPECT_EQ(profile().buttonFunction[kButton4], app::code(ButtonFunction::Macro));
+    EXPECT_EQ(profile().buttonParam[kButton4], 2);
+    EXPECT_EQ(caption(kButton4), "Reload");
+
+    // It opens on the stored option: five times.
+    app::SkinnedPopupWnd* options = popup("MacroPlayOptionWnd");
+    ASSERT_NE(options, nullptr);
+    auto* combo = in<ui::CComboUI>(options, n::kMacroPlaybackCombo.name);
+    auto* count = in<ui::CEditUI>(options, n::kMacroRepeatTimesEdit.name);
+    ASSERT_TRUE(combo && count);
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    EXPECT_EQ(combo->GetItemAt(1)->GetText(), " Play N times:");
+    EXPECT_TRUE(count->IsVisible());
+    EXPECT_EQ(count->GetText(), "5");
+
+    // Cancel keeps the macro and the option it had.
+    clickIn(options, n::kMacroPlayCancelBtn.name);
+    EXPECT_EQ(profile().macroRepeat[kButton4], 5);
+    EXPECT_EQ(profile().buttonFunction[kButton4], app::code(ButtonFunction::Macro));
+    EXPECT_FALSE(window().popupOpen());
+
+    // While pressed is stored whatever the count holds; a macro past the
+    // last one in use is no choice.
+    choose(kButton4, 2041);
+    options = popup("MacroPlayOptionWnd");
+    in<ui::CComboUI>(options, n::kMacroPlaybackCombo.name)->SelectItemAt(2);
+    in<ui::CEditUI>(options, n::kMacroRepeatTimesEdit.name)->SetText("x");
+    clickIn(options, n::kMacroPlayOkBtn.name);
+    EXPECT_EQ(profile().macroRepeat[kButton4], app::kPlayWhilePressed);
+    EXPECT_EQ(profile().buttonParam[kButton4], 1);
+    choose(kButton4, 2043);
+    EXPECT_EQ(profile().buttonParam[kButton4], 1);
+    EXPECT_EQ(shown("MacroPlayOptionWnd"), 0);
+
+    // A stored value above 99 that is no option opens as play once.
+    profile().macroRepeat[kButton4] = 150;
+    choose(kButton4, 2041);
+    EXPECT_EQ(in<ui::CComboUI>(popup("MacroPlayOptionWnd"), n::kMacroPlaybackCombo.name)->GetCurSel(), 0);
+    clickIn(popup("MacroPlayOptionWnd"), n::kMacroPlayOkBtn.name);
+    EXPECT_EQ(profile().macroRepeat[kButton4], 1);
+}
+
+TEST_F(Assignment, ARepeatCountOutsideOneTo99AsksAgainAndStoresNothing)
+{
+    addMacro("Fire");
+    struct Case {
+        const char* typed;
+        int stored;  // 0: the message box
+    } cases[] = {{"0", 0}, {"1", 1}, {"99", 99}, {"100", 0}, {"", 0}, {"-", 0}, {"7", 7}};
+    for (const Case& c : cases) {
+        profile().macroRepeat[kButton4] = 242;
+        choose(kButton4, 2041);
+        app::SkinnedPopupWnd* options = popup("MacroPlayOptionWnd");
+        ASSERT_NE(options, nullptr) << c.typed;
+        in<ui::CComboUI>(options, n::kMacroPlaybackCombo.name)->SelectItemAt(1);
+        in<ui::CEditUI>(options, n::kMacroRepeatTimesEdit.name)->SetText(c.typed);
+        clickIn(options, n::kMacroPlayOkBtn.name);
+        if (c.stored != 0) {
+            EXPECT_EQ(profile().macroRepeat[kButton4], c.stored) << c.typed;
+            EXPECT_EQ(shown("MacroPlayOptionWnd"), 0) << c.typed;
+            continue;
+        }
+        // One box, however often OK is pressed; the popup waits for it.
+        EXPECT_EQ(shown("PopupWnd"), 1) << c.typed;
+        clickIn(options, n::kMacroPlayOkBtn.name);
+        EXPECT_EQ(shown("PopupWnd"), 1) << c.typed;
+        clickIn(popup("PopupWnd"), n::kMessageBoxOkBtn.name);
+        EXPECT_EQ(shown("PopupWnd"), 0) << c.typed;
+        EXPECT_TRUE(window().popupOpen()) << c.typed;
+        clickIn(options, n::kMacroPlayCancelBtn.name);
+        EXPECT_EQ(profile().macroRepeat[kButton4], 242) << c.typed;
+        EXPECT_FALSE(window().popupOpen()) << c.typed;
+    }
+}
