@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "app/keys/ButtonFunction.h"
+#include "app/link/ProfileConversion.h"
 #include "app/macros/MacroPlayOption.h"
 #include "app/popups/SkinnedPopupWnd.h"
 #include "app/settings/SettingsStore.h"
 #include "app/settings/StoredText.h"
 #include "app/texts/AssignmentMenuTexts.h"
+#include "pelmo_api.h"
 #include "platform/window/WindowMessages.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "ui/controls/CButtonUI.h"
@@ -53,11 +55,29 @@ public:
         windows().postMessage(window().GetHWND(), WM_COMMAND, makeWParam(command, 0), 0);
         display->runUntilIdle();
     }
-    void addMacro(std::string_view name)
+    // A macro in the next free slot that types the key.
+    void addMacro(std::string_view name, std::string_view key = " A ")
     {
         app::SettingsStore& store = program->Store();
-        app::storeFieldText(store.macros[store.macroCount].name, name);
+        app::MacroRecord& macro = store.macros[store.macroCount];
+        app::storeFieldText(macro.name, name);
+        macro.eventCount = 2;
+        for (int i = 0; i < 2; ++i) {
+            app::storeFieldText(macro.events[i].kind, "k");
+            app::storeFieldText(macro.events[i].text, key);
+            app::storeFieldText(macro.events[i].action, i == 0 ? "down" : "up");
+        }
         ++store.macroCount;
+    }
+    // Gives the button a macro and answers the play-option popup.
+    void chooseMacro(std::size_t button, unsigned command, int item, std::string_view count = "")
+    {
+        choose(button, command);
+        app::SkinnedPopupWnd* options = popup("MacroPlayOptionWnd");
+        ASSERT_NE(options, nullptr);
+        in<ui::CComboUI>(options, n::kMacroPlaybackCombo.name)->SelectItemAt(item);
+        in<ui::CEditUI>(options, n::kMacroRepeatTimesEdit.name)->SetText(count);
+        clickIn(options, n::kMacroPlayOkBtn.name);
     }
 
     // The popup of a window class that is up, if any.
@@ -147,6 +167,7 @@ TEST_F(Assignment, TheLastLeftClickOfAProfileCannotBeTakenAway)
     choose(0, 2010);
     choose(0, 2032);
     EXPECT_EQ(profile().buttonFunction[0], app::code(ButtonFunction::LeftClick));
+    EXPECT_FALSE(window().leftWarningShown());
 
     // With a second left click the first may go; another profile is apart.
     choose(1, 2010);
@@ -158,10 +179,12 @@ TEST_F(Assignment, TheLastLeftClickOfAProfileCannotBeTakenAway)
 
 TEST_F(Assignment, TheMenuOpensBelowTheButtonAndAnEmptyMacroMenuChoosesNothing)
 {
-    click(n::kAssignmentButtons[kButton4].name);
+    // The first button, the profile's only left click: the empty row is no
+    // choice, so it is no reason for the warning either.
+    click(n::kAssignmentButtons[0].name);
     const auto& menus = ui::CMenuUI::OpenMenus();
     ASSERT_EQ(menus.size(), 1u);
-    const Rect button = control(n::kAssignmentButtons[kButton4].name)->GetPos();
+    const Rect button = control(n::kAssignmentButtons[0].name)->GetPos();
     const Rect menu = windows().windowRect(menus[0]->GetHWND());
     EXPECT_EQ(Point(menu.left, menu.top), windows().clientToScreen(window().GetHWND(), Point{button.left, button.bottom}));
     EXPECT_EQ(menu.width(), 180);
@@ -181,6 +204,7 @@ TEST_F(Assignment, TheMenuOpensBelowTheButtonAndAnEmptyMacroMenuChoosesNothing)
     EXPECT_FALSE(window().assignMenuOpen());
     EXPECT_EQ(std::memcmp(&before, &profile(), sizeof before), 0);
     EXPECT_EQ(shown("MacroPlayOptionWnd"), 0);
+    EXPECT_FALSE(window().leftWarningShown());
 }
 
 TEST_F(Assignment, ASingleKeyIsChosenByPressingItAndShownByNameUntilTheNextLoad)
@@ -277,6 +301,10 @@ TEST_F(Assignment, AMacroIsGivenWithThePlayOptionTheUserConfirms)
     choose(kButton4, 2043);
     EXPECT_EQ(profile().buttonParam[kButton4], 1);
     EXPECT_EQ(shown("MacroPlayOptionWnd"), 0);
+    // A loaded profile names the macro a button plays.
+    click(n::kProfileOptions[1].name);
+    click(n::kProfileOptions[0].name);
+    EXPECT_EQ(caption(kButton4), "Fire");
 
     // A stored value above 99 that is no option opens as play once.
     profile().macroRepeat[kButton4] = 150;
@@ -317,4 +345,51 @@ TEST_F(Assignment, ARepeatCountOutsideOneTo99AsksAgainAndStoresNothing)
         EXPECT_EQ(profile().macroRepeat[kButton4], 242) << c.typed;
         EXPECT_FALSE(window().popupOpen()) << c.typed;
     }
+}
+
+TEST_F(Assignment, EveryKindOfAssignmentReachesTheMouseOnApply)
+{
+    addMacro("Fire", " A ");
+    addMacro("Reload", " R ");
+    choose(1, 2026);                // a game function
+    choose(2, 2031);                // disabled
+    choose(9, 2031);
+    choose(9, 2032);                // back to its default, Profile Select
+    choose(kButton4, 2030);         // a single key
+    display->pressKey('K');
+    clickIn(popup("KeysPopupWnd"), n::kKeysOkBtn.name);
+    chooseMacro(4, 2041, 0);        // once
+    chooseMacro(5, 2041, 1, "5");   // five times
+    chooseMacro(6, 2042, 2);        // while pressed
+    chooseMacro(7, 2042, 3);        // toggled
+    ASSERT_EQ(profile().buttonParam[kButton4], 0x4B);
+    ASSERT_EQ(profile().macroRepeat[5], 5);
+
+    click(n::kProfileOkBtn.name);
+    display->pressKey(VK_RETURN);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+
+    // What the mouse holds now is what the edited profile converts to.
+    auto copy = app::SettingsStore::create();
+    *copy = program->Store();
+    app::DeviceProfiles expected{};
+    app::profilesToDevice(*copy, expected);
+    ASSERT_EQ(Open_ZR_device(), 1);
+    DeviceProfile held{};
+    ASSERT_EQ(Read_profile(0, &held), ApiResult::Ok);
+    Close_ZR_device();
+    for (std::size_t button = 0; button < app::kButtonCount; ++button) {
+        EXPECT_EQ(held.buttons[button].kind, expected[0].buttons[button].kind) << button;
+        EXPECT_EQ(held.buttons[button].value, expected[0].buttons[button].value) << button;
+        EXPECT_EQ(held.buttons[button].macroNumber, expected[0].buttons[button].macroNumber) << button;
+    }
+    const std::uint8_t playOptions[] = {1, 5, 241, 242};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(held.buttons[4 + i].value, playOptions[i]) << i;
+        EXPECT_EQ(held.buttons[4 + i].kind, held.buttons[4].kind) << i;
+    }
+    EXPECT_EQ(held.buttons[4].macroNumber, 1);
+    EXPECT_EQ(held.buttons[6].macroNumber, 2);
+    EXPECT_EQ(held.buttons[2].kind, held.buttons[8].kind);  // both disabled
 }
