@@ -132,6 +132,8 @@ constexpr PlacedKey placed[] = {
     {46, 0x4C}, {47, 0xBA}, {48, 0xDE}, {49, 0xC0}, {51, 0xDC},
     {52, 0x5A}, {53, 0x58}, {54, 0x43}, {55, 0x56}, {56, 0x42}, {57, 0x4E}, {58, 0x4D}, {59, 0xBC},
     {60, 0xBE}, {61, 0xBF},
+    // The key between left Shift and Z of international keyboards.
+    {94, 0xE2},
 };
 
 bool isLatinLetter(unsigned long keysym)

@@ -244,3 +244,16 @@ TEST_F(OpenMenu, TheKeyboardMovesOverTheRowsIntoAndOutOfASubMenuAndChooses)
     EXPECT_EQ(owner.commands, (std::vector<unsigned>{2021, CMenuUI::closedCommand, CMenuUI::closedCommand}));
     EXPECT_TRUE(CMenuUI::OpenMenus().empty());
 }
+
+TEST_F(OpenMenu, TheMouseTakesTheHighlightOverFromTheKeys)
+{
+    CMenuUI* menu = make(Point{200, 200});
+    display().pressKey(platform::VK_DOWN);
+    const Point pasteAt = rowOf(menuWindows(windows())[0], pasteTop);
+    display().mouseMove(pasteAt.x, pasteAt.y);
+    EXPECT_EQ(menu->GetHighlightedRow(), 2);
+    auto* copy = static_cast<CMenuElementUI*>(menu->GetList()->GetItemAt(0));
+    EXPECT_EQ(copy->GetLabel()->GetTextColor(), CMenuElementUI::labelColour);
+    display().pressKey(platform::VK_DOWN);
+    EXPECT_EQ(menu->GetHighlightedRow(), 3);
+}

@@ -114,7 +114,7 @@ TEST(X11KeyMap, APressIsTheKeysLabelForLettersAndDigitsInEveryLayout)
         {"play", 172, XF86XK_AudioPlay, XF86XK_AudioPause, XF86XK_AudioPlay, 0xB3, true},
         {"browser back", 166, XF86XK_Back, XF86XK_Back, XF86XK_Back, 0xA6, true},
         {"a key without a symbol or a place", 93, NoSymbol, NoSymbol, NoSymbol, 0, false},
-        {"the ISO key beside left Shift", 94, XK_less, XK_greater, XK_less, 0, false},
+        {"the key beside left Shift", 94, XK_less, XK_greater, XK_less, 0xE2, false},
     };
     for (const Case& c : cases) {
         const auto key = X11KeyMap::fromKeyPress(c.keycode, c.unshifted, c.shifted, c.produced);

@@ -85,6 +85,9 @@ void CMenuElementUI::HandleEvent(UIEvent& event)
             menu_->HideSubMenus();
         if (subMenu_)
             ShowSubMenu();
+        // The row the keys highlighted before goes dark with this one lit.
+        if (menu_)
+            menu_->HighlightRow(index_);
         if (label_)
             label_->SetTextColor(hotLabelColour);
         TrackHotState(*this, state_, event);
