@@ -1,6 +1,7 @@
 #include "app/popups/CKeysMessageWnd.h"
 
 #include <array>
+#include <utility>
 
 #include "app/pages/ControlNames.h"
 #include "app/texts/KeyPopupTexts.h"
@@ -38,9 +39,9 @@ bool CKeysMessageWnd::IsOkButton(std::string_view name) const { return name == n
 
 bool CKeysMessageWnd::IsCancelButton(std::string_view name) const { return name == n::kKeysCancelBtn.name; }
 
-ui::CLabelUI* CKeysMessageWnd::Label(std::string_view name) const
+ui::CLabelUI* CKeysMessageWnd::Label(std::string_view name)
 {
-    return dynamic_cast<ui::CLabelUI*>(const_cast<CKeysMessageWnd*>(this)->Manager().LookupControl(name));
+    return dynamic_cast<ui::CLabelUI*>(Manager().LookupControl(name));
 }
 
 void CKeysMessageWnd::OnOpened()

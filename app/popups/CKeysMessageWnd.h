@@ -45,7 +45,7 @@ private:
     };
     void KeyPressed(unsigned virtualKey, platform::LParam lParam);
     void KeyReleased(unsigned virtualKey, platform::LParam lParam);
-    ui::CLabelUI* Label(std::string_view name) const;
+    ui::CLabelUI* Label(std::string_view name);
 
     std::uint8_t languageIndex_;
     std::uint8_t held_ = 0;

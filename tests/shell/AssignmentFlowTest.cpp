@@ -186,7 +186,7 @@ TEST_F(Assignment, TheMenuOpensBelowTheButtonAndAnEmptyMacroMenuChoosesNothing)
     ASSERT_EQ(menus.size(), 1u);
     const Rect button = control(n::kAssignmentButtons[0].name)->GetPos();
     const Rect menu = windows().windowRect(menus[0]->GetHWND());
-    EXPECT_EQ(Point(menu.left, menu.top), windows().clientToScreen(window().GetHWND(), Point{button.left, button.bottom}));
+    EXPECT_EQ((Point{menu.left, menu.top}), windows().clientToScreen(window().GetHWND(), Point{button.left, button.bottom}));
     EXPECT_EQ(menu.width(), 180);
     // Six entries, each with its line.
     EXPECT_EQ(menus[0]->GetCount(), 12);
