@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <memory>
 
 #include "app/keys/KeyTable.h"
 #include "app/macros/MacroLibrary.h"
@@ -200,11 +201,12 @@ void AssignmentController::OpenSingleKeyPopup(std::size_t button)
         return;
     pendingProfile_ = context_.currentProfile;
     pendingButton_ = button;
-    auto* popup = new CKeysMessageWnd(context_.popupOpen, context_.languageIndex);
+    // The popup is ours until it is shown; from then on its window owns it.
+    auto popup = std::make_unique<CKeysMessageWnd>(context_.popupOpen, context_.languageIndex);
     const Point at = context_.manager.Windows().clientToScreen(context_.manager.GetPaintWindow(),
                                                                context_.manager.GetMousePos());
-    if (!popup->Init(owner, at.x, at.y))
-        delete popup;
+    if (popup->Init(owner, at.x, at.y))
+        popup.release();
 }
 
 void AssignmentController::OpenPlayOptionPopup(std::size_t profile, std::size_t button)
@@ -214,12 +216,12 @@ void AssignmentController::OpenPlayOptionPopup(std::size_t profile, std::size_t 
         return;
     pendingProfile_ = profile;
     pendingButton_ = button;
-    auto* popup = new CMacroPlayOptionWnd(context_.popupOpen, context_.store.profiles[profile].macroRepeat[button],
-                                          context_.languageIndex);
+    auto popup = std::make_unique<CMacroPlayOptionWnd>(
+        context_.popupOpen, context_.store.profiles[profile].macroRepeat[button], context_.languageIndex);
     const Point at = context_.manager.Windows().clientToScreen(context_.manager.GetPaintWindow(),
                                                                context_.manager.GetMousePos());
-    if (!popup->Init(owner, at.x, at.y))
-        delete popup;
+    if (popup->Init(owner, at.x, at.y))
+        popup.release();
 }
 
 void AssignmentController::SingleKeyChosen(unsigned key)

@@ -1,6 +1,7 @@
 #include "app/popups/CMacroPlayOptionWnd.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "app/macros/MacroPlayOption.h"
@@ -103,12 +104,10 @@ void CMacroPlayOptionWnd::Confirm()
     if (item == static_cast<int>(MacroPlayOption::Times)) {
         const std::optional<int> count = parseRepeatCount(countEdit_->GetText());
         if (!count) {
-            auto* box = new CMessageBoxWnd(popupOpen_, CMessageBoxWnd::kRepeatCount);
+            auto box = std::make_unique<CMessageBoxWnd>(popupOpen_, CMessageBoxWnd::kRepeatCount);
             const Point origin = Windows().clientToScreen(window_, Point{0, 0});
             if (box->Init(countEdit_, origin.x, origin.y))
-                messageBox_ = box;
-            else
-                delete box;
+                messageBox_ = box.release();
             return;
         }
         count_ = *count;
