@@ -216,8 +216,9 @@ void AssignmentController::OpenPlayOptionPopup(std::size_t profile, std::size_t 
         return;
     pendingProfile_ = profile;
     pendingButton_ = button;
-    auto popup = std::make_unique<CMacroPlayOptionWnd>(
-        context_.popupOpen, context_.store.profiles[profile].macroRepeat[button], context_.languageIndex);
+    // A copy: the packed record's field is no place for a reference.
+    const std::int32_t stored = context_.store.profiles[profile].macroRepeat[button];
+    auto popup = std::make_unique<CMacroPlayOptionWnd>(context_.popupOpen, stored, context_.languageIndex);
     const Point at = context_.manager.Windows().clientToScreen(context_.manager.GetPaintWindow(),
                                                                context_.manager.GetMousePos());
     if (popup->Init(owner, at.x, at.y))

@@ -41,6 +41,10 @@ public:
     }
 
     app::AppProfile& profile(int index = 0) { return program->Store().profiles[index]; }
+    // The stored fields by value: the packed record leaves them unaligned.
+    std::int32_t function(std::size_t button, int index = 0) { return profile(index).buttonFunction[button]; }
+    std::int32_t param(std::size_t button) { return profile().buttonParam[button]; }
+    std::int32_t repeat(std::size_t button) { return profile().macroRepeat[button]; }
     std::string caption(std::size_t button)
     {
         return control(n::kAssignmentButtons[button].name)->GetText();
@@ -129,23 +133,23 @@ TEST_F(Assignment, EachCommandStoresItsFunctionAndCaptionsTheButton)
     profile().buttonParam[kButton4] = 77;
     for (const Case& c : cases) {
         choose(kButton4, c.command);
-        EXPECT_EQ(profile().buttonFunction[kButton4], app::code(c.stored)) << c.command;
+        EXPECT_EQ(function(kButton4), app::code(c.stored)) << c.command;
         EXPECT_EQ(caption(kButton4), c.caption) << c.command;
     }
-    EXPECT_EQ(profile().buttonParam[kButton4], 77);  // functions keep the parameter
+    EXPECT_EQ(param(kButton4), 77);  // functions keep the parameter
 
     // Default follows the button: the fifth is DPI Down.
     choose(4, 2031);
     choose(4, 2032);
-    EXPECT_EQ(profile().buttonFunction[4], app::code(ButtonFunction::DpiDown));
+    EXPECT_EQ(function(4), app::code(ButtonFunction::DpiDown));
     EXPECT_EQ(caption(4), "DPI Down");
 }
 
 TEST_F(Assignment, TheLastLeftClickOfAProfileCannotBeTakenAway)
 {
-    ASSERT_EQ(profile().buttonFunction[0], app::code(ButtonFunction::LeftClick));
+    ASSERT_EQ(function(0), app::code(ButtonFunction::LeftClick));
     choose(0, 2031);
-    EXPECT_EQ(profile().buttonFunction[0], app::code(ButtonFunction::LeftClick));
+    EXPECT_EQ(function(0), app::code(ButtonFunction::LeftClick));
     EXPECT_TRUE(window().leftWarningShown());
     auto* warning = dynamic_cast<ui::CLabelUI*>(control(n::kLeftWarningLabels[0].name));
     ASSERT_NE(warning, nullptr);
@@ -162,19 +166,19 @@ TEST_F(Assignment, TheLastLeftClickOfAProfileCannotBeTakenAway)
     addMacro("Fire");
     choose(0, 2041);
     choose(0, 2030);
-    EXPECT_EQ(profile().buttonFunction[0], app::code(ButtonFunction::LeftClick));
+    EXPECT_EQ(function(0), app::code(ButtonFunction::LeftClick));
     EXPECT_EQ(shown("KeysPopupWnd") + shown("MacroPlayOptionWnd"), 0);
     choose(0, 2010);
     choose(0, 2032);
-    EXPECT_EQ(profile().buttonFunction[0], app::code(ButtonFunction::LeftClick));
+    EXPECT_EQ(function(0), app::code(ButtonFunction::LeftClick));
     EXPECT_FALSE(window().leftWarningShown());
 
     // With a second left click the first may go; another profile is apart.
     choose(1, 2010);
     choose(0, 2031);
-    EXPECT_EQ(profile().buttonFunction[0], app::code(ButtonFunction::Disable));
+    EXPECT_EQ(function(0), app::code(ButtonFunction::Disable));
     EXPECT_FALSE(window().leftWarningShown());
-    EXPECT_EQ(profile(1).buttonFunction[0], app::code(ButtonFunction::LeftClick));
+    EXPECT_EQ(function(0, 1), app::code(ButtonFunction::LeftClick));
 }
 
 TEST_F(Assignment, TheMenuOpensBelowTheButtonAndAnEmptyMacroMenuChoosesNothing)
@@ -239,8 +243,8 @@ TEST_F(Assignment, ASingleKeyIsChosenByPressingItAndShownByNameUntilTheNextLoad)
     clickIn(keys, n::kKeysOkBtn.name);
     EXPECT_EQ(popup("KeysPopupWnd"), nullptr);
     EXPECT_FALSE(window().popupOpen());
-    EXPECT_EQ(profile().buttonFunction[kButton4], app::code(ButtonFunction::SingleKey));
-    EXPECT_EQ(profile().buttonParam[kButton4], 0x41);
+    EXPECT_EQ(function(kButton4), app::code(ButtonFunction::SingleKey));
+    EXPECT_EQ(param(kButton4), 0x41);
     EXPECT_EQ(caption(kButton4), "  A  Key ");
 
     click(n::kProfileOptions[1].name);
@@ -258,7 +262,7 @@ TEST_F(Assignment, OkWithoutAKeyAndCancelLeaveTheButtonAsItWas)
     clickIn(popup("KeysPopupWnd"), n::kKeysCancelBtn.name);
     EXPECT_EQ(shown("KeysPopupWnd"), 0);
     EXPECT_FALSE(window().popupOpen());
-    EXPECT_EQ(profile().buttonFunction[kButton4], app::code(ButtonFunction::DpiUp));
+    EXPECT_EQ(function(kButton4), app::code(ButtonFunction::DpiUp));
     EXPECT_EQ(caption(kButton4), "DPI Up");
 }
 
@@ -268,8 +272,8 @@ TEST_F(Assignment, AMacroIsGivenWithThePlayOptionTheUserConfirms)
     addMacro("Reload");
     profile().macroRepeat[kButton4] = 5;
     choose(kButton4, 2042);
-    EXPECT_EQ(profile().buttonFunction[kButton4], app::code(ButtonFunction::Macro));
-    EXPECT_EQ(profile().buttonParam[kButton4], 2);
+    EXPECT_EQ(function(kButton4), app::code(ButtonFunction::Macro));
+    EXPECT_EQ(param(kButton4), 2);
     EXPECT_EQ(caption(kButton4), "Reload");
 
     // It opens on the stored option: five times.
@@ -285,8 +289,8 @@ TEST_F(Assignment, AMacroIsGivenWithThePlayOptionTheUserConfirms)
 
     // Cancel keeps the macro and the option it had.
     clickIn(options, n::kMacroPlayCancelBtn.name);
-    EXPECT_EQ(profile().macroRepeat[kButton4], 5);
-    EXPECT_EQ(profile().buttonFunction[kButton4], app::code(ButtonFunction::Macro));
+    EXPECT_EQ(repeat(kButton4), 5);
+    EXPECT_EQ(function(kButton4), app::code(ButtonFunction::Macro));
     EXPECT_FALSE(window().popupOpen());
 
     // While pressed is stored whatever the count holds; a macro past the
@@ -296,10 +300,10 @@ TEST_F(Assignment, AMacroIsGivenWithThePlayOptionTheUserConfirms)
     in<ui::CComboUI>(options, n::kMacroPlaybackCombo.name)->SelectItemAt(2);
     in<ui::CEditUI>(options, n::kMacroRepeatTimesEdit.name)->SetText("x");
     clickIn(options, n::kMacroPlayOkBtn.name);
-    EXPECT_EQ(profile().macroRepeat[kButton4], app::kPlayWhilePressed);
-    EXPECT_EQ(profile().buttonParam[kButton4], 1);
+    EXPECT_EQ(repeat(kButton4), app::kPlayWhilePressed);
+    EXPECT_EQ(param(kButton4), 1);
     choose(kButton4, 2043);
-    EXPECT_EQ(profile().buttonParam[kButton4], 1);
+    EXPECT_EQ(param(kButton4), 1);
     EXPECT_EQ(shown("MacroPlayOptionWnd"), 0);
     // A loaded profile names the macro a button plays.
     click(n::kProfileOptions[1].name);
@@ -311,7 +315,7 @@ TEST_F(Assignment, AMacroIsGivenWithThePlayOptionTheUserConfirms)
     choose(kButton4, 2041);
     EXPECT_EQ(in<ui::CComboUI>(popup("MacroPlayOptionWnd"), n::kMacroPlaybackCombo.name)->GetCurSel(), 0);
     clickIn(popup("MacroPlayOptionWnd"), n::kMacroPlayOkBtn.name);
-    EXPECT_EQ(profile().macroRepeat[kButton4], 1);
+    EXPECT_EQ(repeat(kButton4), 1);
 }
 
 TEST_F(Assignment, ARepeatCountOutsideOneTo99AsksAgainAndStoresNothing)
@@ -330,7 +334,7 @@ TEST_F(Assignment, ARepeatCountOutsideOneTo99AsksAgainAndStoresNothing)
         in<ui::CEditUI>(options, n::kMacroRepeatTimesEdit.name)->SetText(c.typed);
         clickIn(options, n::kMacroPlayOkBtn.name);
         if (c.stored != 0) {
-            EXPECT_EQ(profile().macroRepeat[kButton4], c.stored) << c.typed;
+            EXPECT_EQ(repeat(kButton4), c.stored) << c.typed;
             EXPECT_EQ(shown("MacroPlayOptionWnd"), 0) << c.typed;
             continue;
         }
@@ -342,7 +346,7 @@ TEST_F(Assignment, ARepeatCountOutsideOneTo99AsksAgainAndStoresNothing)
         EXPECT_EQ(shown("PopupWnd"), 0) << c.typed;
         EXPECT_TRUE(window().popupOpen()) << c.typed;
         clickIn(options, n::kMacroPlayCancelBtn.name);
-        EXPECT_EQ(profile().macroRepeat[kButton4], 242) << c.typed;
+        EXPECT_EQ(repeat(kButton4), 242) << c.typed;
         EXPECT_FALSE(window().popupOpen()) << c.typed;
     }
 }
@@ -362,8 +366,8 @@ TEST_F(Assignment, EveryKindOfAssignmentReachesTheMouseOnApply)
     chooseMacro(5, 2041, 1, "5");   // five times
     chooseMacro(6, 2042, 2);        // while pressed
     chooseMacro(7, 2042, 3);        // toggled
-    ASSERT_EQ(profile().buttonParam[kButton4], 0x4B);
-    ASSERT_EQ(profile().macroRepeat[5], 5);
+    ASSERT_EQ(param(kButton4), 0x4B);
+    ASSERT_EQ(repeat(5), 5);
 
     click(n::kProfileOkBtn.name);
     display->pressKey(VK_RETURN);
