@@ -120,9 +120,11 @@ void XInput2RawInput::readEvents()
         switch (cookie->evtype) {
         case XI_RawKeyPress:
         case XI_RawKeyRelease: {
-            // The key's unshifted keysym, as the key table names keys.
-            const KeySym keysym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(raw->detail), 0, 0);
-            const auto key = X11KeyMap::fromKeysym(keysym);
+            // The key as key messages name it: by its label for letters and
+            // digits, by its place where the layout names no key of the table.
+            const auto keycode = static_cast<KeyCode>(raw->detail);
+            const auto key = X11KeyMap::fromKeyPress(keycode, XkbKeycodeToKeysym(display, keycode, 0, 0),
+                                                     XkbKeycodeToKeysym(display, keycode, 0, 1));
             deliver(RawInputPacket::key(key ? recorderVirtualKey(key->virtualKey) : 0,
                                         cookie->evtype == XI_RawKeyPress, time));
             break;
