@@ -96,6 +96,13 @@ LResult SkinnedPopupWnd::HandleWindowMessage(unsigned message, WParam wParam, LP
         return 0;
     case WM_NCHITTEST:
         return HitTest(lParam);
+    case WM_CLOSE:
+        // Closed from outside (the window manager, the hot-plug sweep): the
+        // owner still hears an answer, as if Cancel had been chosen, so it
+        // never waits for a popup that is gone.
+        if (!answered_)
+            SendAnswer(false, 0, 0);
+        break;
     default:
         break;
     }
@@ -109,6 +116,12 @@ void SkinnedPopupWnd::Answer(bool ok, WParam wParam, LParam lParam)
 {
     if (answered_)
         return;
+    SendAnswer(ok, wParam, lParam);
+    Close();
+}
+
+void SkinnedPopupWnd::SendAnswer(bool ok, WParam wParam, LParam lParam)
+{
     answered_ = true;
     const PopupKind* kind = Kind();
     if (kind) {
@@ -118,7 +131,6 @@ void SkinnedPopupWnd::Answer(bool ok, WParam wParam, LParam lParam)
     }
     if (!kind || kind->setsPopupOpen)
         popupOpen_ = false;
-    Close();
 }
 
 void SkinnedPopupWnd::OnNotification(ui::UINotification& notification)

@@ -57,6 +57,7 @@ protected:
 
     // Sends the OK or the Cancel answer, with its parameters, and closes.
     void Answer(bool ok, platform::WParam wParam = 0, platform::LParam lParam = 0);
+
     // Called once the popup is shown and centred, to fill its controls.
     virtual void OnOpened() {}
     ui::CControlUI* Owner() const { return owner_; }
@@ -65,6 +66,8 @@ private:
     // False when the layout cannot be built: a popup without its buttons
     // could never be answered.
     bool OnCreate();
+    // Tells the owner the answer and frees the main window, without closing.
+    void SendAnswer(bool ok, platform::WParam wParam, platform::LParam lParam);
     platform::LResult HitTest(platform::LParam lParam) const;
     const PopupKind* Kind() const;
 

@@ -63,3 +63,26 @@ TEST_F(MainWindowFaults, APopupWhoseWindowCannotBeMadeIsNotShownAndTheWindowGoes
 }
 
 } // namespace
+
+TEST_F(MainWindowFaults, AConfirmationClosedFromOutsideAnswersCancelAndFreesTheWindow)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(settle());
+    click(n::kQuitBtn.name);
+    ASSERT_EQ(shown("PopupWnd"), 1);
+    ASSERT_TRUE(window().popupOpen());
+
+    // The window manager's close button, or Alt+F4, closes the popup without
+    // either of its buttons.
+    for (platform::WindowHandle each : windows().topLevelWindows())
+        if (windows().className(each) == "PopupWnd")
+            windows().sendMessage(each, platform::WM_CLOSE);
+    windows().loop().runUntilIdle();
+    EXPECT_EQ(shown("PopupWnd"), 0);
+    EXPECT_FALSE(window().popupOpen());
+    EXPECT_EQ(window().popupFlags(), 0u);
+    EXPECT_FALSE(windows().loop().quitReceived());
+
+    click(n::kQuitBtn.name);
+    EXPECT_EQ(shown("PopupWnd"), 1);
+}
