@@ -1,5 +1,6 @@
 #include "platform/files/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -110,13 +111,19 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, 
         ::close(fd);
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[65536];
+    // The file says how long it is: read straight into a buffer of that size
+    // (the skins' pictures are megabytes, read at every start). A file that
+    // is longer than it said, or one that says 0 as /proc's do, gets more
+    // room as it goes.
+    std::vector<std::uint8_t> bytes(std::min(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), limit));
+    std::size_t filled = 0;
     for (;;) {
-        std::size_t room = limit - bytes.size();
-        if (room == 0)
-            break;
-        ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, room));
+        if (filled == bytes.size()) {
+            if (filled == limit)
+                break;
+            bytes.resize(std::min(limit, std::max(filled * 2, filled + std::size_t{65536})));
+        }
+        ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -125,8 +132,9 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, 
         }
         if (got == 0)
             break;
-        bytes.insert(bytes.end(), chunk, chunk + got);
+        filled += static_cast<std::size_t>(got);
     }
+    bytes.resize(filled);
     ::close(fd);
     return bytes;
 }

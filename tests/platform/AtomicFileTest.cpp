@@ -25,6 +25,32 @@ std::size_t entriesIn(const std::string& folder)
     return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
 }
 
+TEST(AtomicFile, ReadingGivesTheWholeFileUpToTheLimitWhateverSizeTheFileClaims)
+{
+    test::TemporaryFolder folder;
+    std::vector<std::uint8_t> large(200001);
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<std::uint8_t>(i * 7);
+    const std::string path = folder.file("large");
+    ASSERT_TRUE(writeFileAtomically(path, large, nullptr, Durability::Unsynced));
+
+    const struct {
+        std::size_t limit;
+        std::size_t expected;
+    } cases[] = {{64u << 20, large.size()}, {large.size(), large.size()}, {100000, 100000}, {0, 0}};
+    for (const auto& c : cases) {
+        const auto read = readWholeFile(path, c.limit);
+        ASSERT_TRUE(read) << c.limit;
+        EXPECT_EQ(*read, std::vector<std::uint8_t>(large.begin(), large.begin() + static_cast<long>(c.expected)))
+            << c.limit;
+    }
+
+    // A file that claims to be empty while it has content, as /proc's do.
+    const auto status = readWholeFile("/proc/self/status");
+    ASSERT_TRUE(status);
+    EXPECT_NE(std::string(status->begin(), status->end()).find("Name:"), std::string::npos);
+}
+
 TEST(AtomicFile, ReplacesTheWholeFileAndKeepsItsPermissions)
 {
     test::TemporaryFolder folder;
