@@ -105,7 +105,7 @@ TEST_F(MacroPage, NewMacrosAreListedUpToFifteenAndTheSixteenthOpensTheLimitBox)
     EXPECT_EQ(shown("PopupWnd"), 0);
 
     click(n::kMacroNewBtn.name);
-    EXPECT_EQ(store().macroCount, 15);
+    EXPECT_EQ(int{store().macroCount}, 15);
     EXPECT_EQ(names().size(), 15u);
     EXPECT_EQ(shown("PopupWnd"), 1);
     EXPECT_TRUE(window().popupFlags() & app::CPelmoMainWnd::kMacroLimitPopup);
@@ -243,7 +243,7 @@ TEST_F(MacroPage, RecordingHearsOnlyTheStopButtonAndLeavesItsClickOut)
     display->keyUp(0x41);
     EXPECT_EQ(events(), (Texts{" A ", "0.050 Sec Delay ", kLeftDown, "0.050 Sec Delay ", kLeftUp, "0.050 Sec Delay ",
                                " A "}));
-    EXPECT_EQ(store().macroCount, 2);
+    EXPECT_EQ(int{store().macroCount}, 2);
 
     click(n::kMacroRecordStopBtn.name);
     display->keyDown(0x41);
