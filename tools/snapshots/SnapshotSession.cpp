@@ -1,6 +1,7 @@
 #include "SnapshotSession.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "app/settings/SettingsStore.h"
 #include "app/shell/CPelmoMainWnd.h"
 #include "app/shell/CPelmoMiceApp.h"
+#include "app/texts/Languages.h"
 #include "app/pages/ControlNames.h"
 #include "device/DeviceContext.h"
 #include "device/InProcessEntryPoints.h"
@@ -46,6 +48,13 @@ SnapshotSession::~SnapshotSession() = default;
 
 bool SnapshotSession::start(std::string* error)
 {
+    // Without its skin the program still runs, unskinned, and every picture
+    // would show bare controls on white: refuse instead.
+    const std::string skin = programFolder() + std::string(app::languageInfo(languageIndex_).skinFolder);
+    if (!std::filesystem::is_directory(skin)) {
+        *error = "the skin " + skin + " is missing; build the pelmo_skins target first";
+        return false;
+    }
     // The language the program starts in is the one its settings file names.
     const app::DataFolder folder =
         app::DataFolder::choose(programFolder(), app::DataFolder::Environment::current(), home_);
@@ -170,6 +179,7 @@ void SnapshotSession::reset()
     settle();
     click(n::kMainControlBtn.name);
     click(n::kSensorOpticalBtn.name);
+    click(n::kProfileOptions[0].name);
 }
 
 bool SnapshotSession::save(const std::string& path, std::string* error)
@@ -177,7 +187,9 @@ bool SnapshotSession::save(const std::string& path, std::string* error)
     settle();
     WindowSystem& windows = program_->Windows();
     const Rect area = windows.windowRect(program_->MainWindow().GetHWND());
-    const Surface screen = windows.composeScreen();
+    // Outside the window's outline the picture stays transparent, so the
+    // bevelled corners and the title tab read on any page background.
+    const Surface screen = windows.composeScreen(0x00000000);
     Surface picture(area.width(), area.height());
     picture.copyFrom(screen, area, 0, 0);
     return PngWriter::write(picture, path, error);

@@ -31,7 +31,8 @@ public:
     SnapshotSession& operator=(const SnapshotSession&) = delete;
 
     // Starts the program and waits until it shows what the mouse holds;
-    // false, with `error` set, when it does not get that far.
+    // false, with `error` set, when it does not get that far or the
+    // language's skin is not beside the executable.
     bool start(std::string* error);
 
     // Clicks the middle of a main-window control; false when there is no
@@ -50,9 +51,10 @@ public:
     // Lets the program handle what is waiting.
     void settle();
     // Closes every window but the main window and goes back to the first
-    // page and sensor tab.
+    // page, sensor tab and profile.
     void reset();
-    // The main window's area of the screen as a PNG.
+    // The main window's area of the screen as a PNG, transparent where the
+    // window's outline leaves the desktop showing.
     bool save(const std::string& path, std::string* error);
 
     app::CPelmoMiceApp& program() { return *program_; }

@@ -1,10 +1,14 @@
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "SnapshotSession.h"
 #include "app/pages/ControlNames.h"
@@ -14,10 +18,11 @@
 #include "app/texts/TextTable.h"
 #include "platform/window/WindowMessages.h"
 
-// pelmo-snapshots OUTDIR: pictures of every page, sensor tab, popup and
-// message box of the desktop program in each of its four languages, taken on
-// the headless display against the emulated mouse, as
-// OUTDIR/<language>-<scene>.png. Reviewers of the look and the README use them.
+// pelmo-snapshots [--language LIST] [--scene LIST] OUTDIR: pictures of every
+// page, sensor tab, popup and message box of the desktop program in each of
+// its four languages, taken on the headless display against the emulated
+// mouse, as OUTDIR/<language>-<scene>.png. Reviewers of the look use them
+// all; scripts/update-images picks the README's with the two options.
 
 namespace {
 
@@ -53,21 +58,129 @@ const Scene kScenes[] = {
     {"message-repeat-count", [](SnapshotSession& s) { s.openMessageBox(Box::kRepeatCount); }},
 };
 
-// The file name part of each language index.
-constexpr std::array<std::string_view, 4> kLanguageNames = {"en", "zh-tw", "zh-cn", "de"};
+// The window layer's own message box; taken apart from the scenes because it
+// is photographed while its own modal loop runs.
+constexpr std::string_view kNoticeScene = "notice-no-profile";
+
+// The file name part of each language index, named as the skins' word
+// tables name the languages. A stored German starts in Simplified Chinese,
+// as the program does, so the German pictures show that.
+constexpr std::array<std::string_view, 4> kLanguageNames = {"en", "zh-hant", "zh-hans", "de"};
+
+// What to take, from the command line.
+struct Choice {
+    std::filesystem::path out;
+    std::vector<std::uint8_t> languages;
+    std::set<std::string, std::less<>> scenes;
+};
+
+bool isScene(std::string_view name)
+{
+    return name == kNoticeScene
+        || std::any_of(std::begin(kScenes), std::end(kScenes), [&](const Scene& s) { return s.name == name; });
+}
+
+// Adds each comma-separated name of `list` through `add`; false, with
+// `error` set, at the first name `add` does not know.
+bool forEachName(std::string_view list, std::string_view option, std::string* error,
+                 const std::function<bool(std::string_view)>& add)
+{
+    for (std::size_t start = 0; start <= list.size();) {
+        std::size_t end = list.find(',', start);
+        if (end == std::string_view::npos)
+            end = list.size();
+        const std::string_view name = list.substr(start, end - start);
+        if (!add(name)) {
+            *error = "unknown " + std::string(option) + " \"" + std::string(name) + "\"";
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+int usage(FILE* stream)
+{
+    std::fprintf(stream, "usage: pelmo-snapshots [--language LIST] [--scene LIST] OUTDIR\n"
+                         "Writes PNG pictures of PelmoMice's pages, sensor tabs, popups and message boxes,\n"
+                         "on the headless display against the emulated mouse, as OUTDIR/LANGUAGE-SCENE.png.\n"
+                         "LIST is comma-separated; by default every language and every scene.\n"
+                         "  languages:");
+    for (std::string_view language : kLanguageNames)
+        std::fprintf(stream, " %.*s", static_cast<int>(language.size()), language.data());
+    std::fprintf(stream, "\n  scenes:");
+    for (const Scene& scene : kScenes)
+        std::fprintf(stream, " %.*s", static_cast<int>(scene.name.size()), scene.name.data());
+    std::fprintf(stream, " %.*s\n", static_cast<int>(kNoticeScene.size()), kNoticeScene.data());
+    return stream == stdout ? 0 : 2;
+}
+
+// Reads the command line into `choice`; false, with `error` set (empty for
+// a plain usage error), when it cannot be understood.
+bool parse(int argc, char** argv, Choice& choice, std::string* error)
+{
+    std::optional<std::string_view> languages;
+    std::optional<std::string_view> scenes;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        std::optional<std::string_view>* list = arg == "--language" ? &languages : arg == "--scene" ? &scenes : nullptr;
+        if (list) {
+            if (i + 1 == argc || list->has_value())
+                return false;
+            *list = argv[++i];
+        } else if (arg.starts_with("-") || !choice.out.empty()) {
+            return false;
+        } else {
+            choice.out = arg;
+        }
+    }
+    if (choice.out.empty())
+        return false;
+    if (!languages) {
+        for (std::uint8_t language = 0; language < kLanguageNames.size(); ++language)
+            choice.languages.push_back(language);
+    } else if (!forEachName(*languages, "language", error, [&](std::string_view name) {
+                   auto found = std::find(kLanguageNames.begin(), kLanguageNames.end(), name);
+                   if (found == kLanguageNames.end())
+                       return false;
+                   const auto index = static_cast<std::uint8_t>(found - kLanguageNames.begin());
+                   if (std::find(choice.languages.begin(), choice.languages.end(), index) == choice.languages.end())
+                       choice.languages.push_back(index);
+                   return true;
+               })) {
+        return false;
+    }
+    if (!scenes) {
+        for (const Scene& scene : kScenes)
+            choice.scenes.emplace(scene.name);
+        choice.scenes.emplace(kNoticeScene);
+    } else if (!forEachName(*scenes, "scene", error, [&](std::string_view name) {
+                   if (!isScene(name))
+                       return false;
+                   choice.scenes.emplace(name);
+                   return true;
+               })) {
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     using namespace pelmo;
-    if (argc != 2 || std::string_view(argv[1]).starts_with("-")) {
-        std::fprintf(stderr, "usage: pelmo-snapshots OUTDIR\n"
-                             "Writes PNG pictures of every page, sensor tab, popup and message box of\n"
-                             "PelmoMice in each language, on the headless display against the emulated mouse.\n");
-        return 2;
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h")
+            return usage(stdout);
+    Choice choice;
+    std::string wrong;
+    if (!parse(argc, argv, choice, &wrong)) {
+        if (!wrong.empty())
+            std::fprintf(stderr, "pelmo-snapshots: %s\n", wrong.c_str());
+        return usage(stderr);
     }
-    const std::filesystem::path out = argv[1];
+    const std::filesystem::path& out = choice.out;
     std::error_code failure;
     std::filesystem::create_directories(out / "homes", failure);
     if (failure) {
@@ -76,7 +189,7 @@ int main(int argc, char** argv)
     }
     int written = 0;
     int failed = 0;
-    for (std::uint8_t language = 0; language < kLanguageNames.size(); ++language) {
+    for (std::uint8_t language : choice.languages) {
         const std::string prefix = (out / kLanguageNames[language]).string() + "-";
         SnapshotSession session(language, (out / "homes" / kLanguageNames[language]).string());
         std::string error;
@@ -97,14 +210,17 @@ int main(int argc, char** argv)
             }
         };
         for (const Scene& scene : kScenes) {
+            if (!choice.scenes.contains(scene.name))
+                continue;
             scene.open(session);
             save(scene.name);
             session.reset();
         }
         // The window layer's own message box, with a text the program shows in it.
-        session.showNotice("Notice by App",
-                           app::text(app::MainWindowTextTable, app::MainWindowText::NoProfileHint, language),
-                           [&] { save("notice-no-profile"); });
+        if (choice.scenes.contains(kNoticeScene))
+            session.showNotice("Notice by App",
+                               app::text(app::MainWindowTextTable, app::MainWindowText::NoProfileHint, language),
+                               [&] { save(kNoticeScene); });
     }
     std::error_code ignored;
     std::filesystem::remove_all(out / "homes", ignored);
