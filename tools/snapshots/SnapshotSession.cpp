@@ -25,6 +25,7 @@
 #include "platform/window/HeadlessDisplay.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
+#include "ui/controls/CListUI.h"
 #include "ui/core/CUIManager.h"
 
 namespace pelmo::tools {
@@ -105,7 +106,27 @@ void SnapshotSession::settle() { program_->Windows().loop().runUntilIdle(); }
 
 bool SnapshotSession::click(std::string_view name)
 {
+    return clickControl(program_->MainWindow().Manager().LookupControl(name));
+}
+
+bool SnapshotSession::clickItem(std::string_view listName, int index)
+{
+    auto* list = dynamic_cast<ui::CListUI*>(program_->MainWindow().Manager().LookupControl(listName));
+    return list && index < list->GetCount() && clickControl(list->GetItemAt(index));
+}
+
+bool SnapshotSession::setText(std::string_view name, std::string_view text)
+{
     ui::CControlUI* control = program_->MainWindow().Manager().LookupControl(name);
+    if (!control)
+        return false;
+    control->SetText(std::string(text));
+    settle();
+    return true;
+}
+
+bool SnapshotSession::clickControl(ui::CControlUI* control)
+{
     if (!control || !control->IsVisible())
         return false;
     const Rect at = control->GetPos();

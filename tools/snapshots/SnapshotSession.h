@@ -16,6 +16,10 @@ namespace pelmo::app {
 class CPelmoMiceApp;
 }
 
+namespace pelmo::ui {
+class CControlUI;
+}
+
 namespace pelmo::tools {
 
 // One run of the desktop program for the snapshots: the program in-process on
@@ -38,6 +42,10 @@ public:
     // Clicks the middle of a main-window control; false when there is no
     // such control or it is not shown.
     bool click(std::string_view name);
+    // Clicks the middle of item `index` of a main-window list.
+    bool clickItem(std::string_view listName, int index);
+    // Puts a text into a main-window control, as typing it would.
+    bool setText(std::string_view name, std::string_view text);
     // Presses and releases a key, which goes to the window that has the focus.
     void pressKey(unsigned virtualKey);
     // Opens a confirmation popup (CPopupMessageWnd) or a message box
@@ -62,6 +70,8 @@ public:
     std::uint8_t languageIndex() const { return languageIndex_; }
 
 private:
+    bool clickControl(ui::CControlUI* control);
+
     std::uint8_t languageIndex_;
     std::string home_;
     platform::StderrMessageBox messages_{"pelmo-snapshots: "};

@@ -43,6 +43,20 @@ const Scene kScenes[] = {
     {"page-main-control", [](SnapshotSession&) {}},
     {"page-performance", [](SnapshotSession& s) { s.click(n::kPerformanceBtn.name); }},
     {"page-macro", [](SnapshotSession& s) { s.click(n::kMacroManageBtn.name); }},
+    // A new macro recorded from typed keys, with a fixed delay so that the
+    // picture is the same on every run. The macro stays for later scenes.
+    {"macro-recorded",
+     [](SnapshotSession& s) {
+         s.click(n::kMacroManageBtn.name);
+         s.click(n::kMacroNewBtn.name);
+         s.clickItem(n::kMacroNameList.name, 0);
+         s.click(n::kInsertDefaultDelayOption.name);
+         s.setText(n::kDefaultDelayTimeEdit.name, "50");
+         s.click(n::kMacroRecordBtn.name);
+         for (unsigned key : {'H', 'I'})
+             s.pressKey(key);
+         s.click(n::kMacroRecordStopBtn.name);
+     }},
     {"page-support", [](SnapshotSession& s) { s.click(n::kTechSupportBtn.name); }},
     {"sensor-optical", [](SnapshotSession& s) { s.click(n::kSensorOpticalBtn.name); }},
     {"sensor-duvo", [](SnapshotSession& s) { s.click(n::kSensorDuvoBtn.name); }},
