@@ -5,7 +5,6 @@
 
 #include "app/link/DeviceWorker.h"
 #include "app/macros/MacroLibrary.h"
-#include "app/settings/LevelTables.h"
 #include "app/settings/SettingsFiles.h"
 #include "app/settings/StoreDefaults.h"
 #include "app/settings/StoredText.h"
@@ -301,7 +300,7 @@ void DeviceLink::apply(DeviceWorker* worker, IDeviceLinkView& view, Completion d
         index = 0;
     // Taken now: the pointer settings that go with the profiles sent, even if
     // the store is edited while the worker writes them.
-    const platform::PointerValues values = pointerValues(store_.profiles[index]);
+    const platform::PointerValues values = app::pointerValues(store_.profiles[index]);
 
     transfer<LinkResult>(
         worker,
@@ -385,15 +384,6 @@ void DeviceLink::noteFirmware(const FirmwareAnswer& answer)
     firmwareVersionValue_ = answer.firmware.version;
     infoA_ = answer.firmware.infoA;
     infoB_ = answer.firmware.infoB;
-}
-
-platform::PointerValues DeviceLink::pointerValues(const AppProfile& profile)
-{
-    platform::PointerValues values;
-    values.doubleClickTimeMs = static_cast<std::uint32_t>(kDoubleClickTimeMs[clampLevel(profile.doubleClickLevel)]);
-    values.wheelScrollLines = static_cast<std::uint32_t>(kWheelScrollLines[clampLevel(profile.wheelLevel)]);
-    values.pointerSpeed = static_cast<std::uint32_t>(kPointerSpeed[clampLevel(profile.pointerSpeedLevel)]);
-    return values;
 }
 
 std::unique_ptr<DeviceProfiles> DeviceLink::profilesToDevice()

@@ -146,8 +146,6 @@ private:
     LinkResult takeRead(MouseRead& read, IDeviceLinkView& view);
     LinkResult settleConnect(ConnectTransfers& got, IDeviceLinkView& view);
     void noteFirmware(const FirmwareAnswer& answer);
-    // The session's pointer settings that go with a profile.
-    static platform::PointerValues pointerValues(const AppProfile& profile);
 
     SettingsStore& store_;
     SettingsFiles& files_;

@@ -353,7 +353,7 @@ std::optional<std::uint32_t> delayMilliseconds(std::string_view text)
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(milliseconds, kMaxDeviceDelayMs));
 }
 
-int profilesToDevice(SettingsStore& store, DeviceProfiles& device)
+int settleActiveProfile(SettingsStore& store)
 {
     if (store.activeProfile < 1 || store.activeProfile > static_cast<std::int32_t>(kProfileCount))
         store.activeProfile = 1;
@@ -365,11 +365,25 @@ int profilesToDevice(SettingsStore& store, DeviceProfiles& device)
             }
         }
     }
+    return store.activeProfile;
+}
 
+int profilesToDevice(SettingsStore& store, DeviceProfiles& device)
+{
+    const int active = settleActiveProfile(store);
     std::memset(device.data(), 0, sizeof device);
     for (std::size_t p = 0; p < kProfileCount; ++p)
         profileToDevice(store, store.profiles[p], static_cast<std::uint8_t>(p), device[p]);
-    return store.activeProfile;
+    return active;
+}
+
+platform::PointerValues pointerValues(const AppProfile& profile)
+{
+    platform::PointerValues values;
+    values.doubleClickTimeMs = static_cast<std::uint32_t>(kDoubleClickTimeMs[clampLevel(profile.doubleClickLevel)]);
+    values.wheelScrollLines = static_cast<std::uint32_t>(kWheelScrollLines[clampLevel(profile.wheelLevel)]);
+    values.pointerSpeed = static_cast<std::uint32_t>(kPointerSpeed[clampLevel(profile.pointerSpeedLevel)]);
+    return values;
 }
 
 void profilesFromDevice(SettingsStore& store, DeviceProfiles& device, int activeProfileNumber,

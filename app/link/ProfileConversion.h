@@ -23,11 +23,20 @@ int clampLevel(std::int32_t level);
 // defaulted, whatever the store holds; values come back as the pages show
 // them.
 
-// Fills `device` (zeroing it first) from the five profiles of `store`, and
-// settles which profile is active: `activeProfile` outside 1..5 becomes 1,
+// Settles which profile is active: `activeProfile` outside 1..5 becomes 1,
 // and a disabled active profile gives way to the first enabled one. Returns
 // the active profile's number (1..5).
+int settleActiveProfile(SettingsStore& store);
+
+// Fills `device` (zeroing it first) from the five profiles of `store`, and
+// settles which profile is active (settleActiveProfile). Returns the active
+// profile's number (1..5).
 int profilesToDevice(SettingsStore& store, DeviceProfiles& device);
+
+// The session's pointer settings that go with a profile: its wheel,
+// double-click and pointer-speed levels through the level tables, a level
+// outside 1..10 taken as the nearest.
+platform::PointerValues pointerValues(const AppProfile& profile);
 
 // Rebuilds the five profiles, and the macros their buttons play, from what
 // was read from the mouse. `activeProfileNumber` is the mouse's current

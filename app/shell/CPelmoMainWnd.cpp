@@ -220,8 +220,7 @@ bool CPelmoMainWnd::PreFilter(unsigned message, LParam lParam)
         return false;
     const Point at{xFromLParam(lParam), yFromLParam(lParam)};
     if (notDetected_) {
-        if (!(popupFlags_ & kNotDetectedPopup))
-            OpenNotDetectedPopup();
+        OpenNotDetectedPopup();
         const ui::CControlUI* quit = manager_.LookupControl(n::kQuitBtn.name);
         const Rect passes = quit ? quit->GetPos() : kQuitFallback;
         return !passes.contains(at.x, at.y);
@@ -565,6 +564,8 @@ void CPelmoMainWnd::OpenPopup(int kind, std::uint32_t flag, ui::CControlUI& owne
 
 void CPelmoMainWnd::OpenNotDetectedPopup()
 {
+    if (popupFlags_ & kNotDetectedPopup)
+        return;
     ui::CControlUI* owner = manager_.LookupControl(n::kMasterResetBtn.name);
     if (!owner)
         return;
@@ -690,12 +691,16 @@ void CPelmoMainWnd::refreshProfileView(int profile)
         if (auto* control = Find<ui::CLabelUI>(label.name))
             control->SetText(fileName);
     // The option shows the lighting the mouse was last given; the mouse is
-    // told only when the profiles shown now want it otherwise.
+    // told only when the profiles shown now want it otherwise. A mouse that
+    // refuses keeps its lighting, and the store and the option follow it.
     if (auto* lights = Find<ui::COptionUI>(n::kLedLightOnOffOption.name)) {
         const bool on = context_.store.lightsOn != 0;
         if (lights->IsSelected() != on) {
+            const std::uint8_t before = lights->IsSelected() ? 1 : 0;
             lights->Select(on, false);
-            context_.link.setLights(context_.worker, on, nullptr);
+            context_.link.setLights(context_.worker, on, [this, on, before](const LinkResult& result) {
+                OnLightsSwitched(result, on, before);
+            });
         }
     }
     currentProfile_ = static_cast<std::uint8_t>(profile);

@@ -139,6 +139,7 @@ private:
     // True when the type was a popup's answer.
     bool OnPopupAnswer(std::string_view type);
     void OpenPopup(int kind, std::uint32_t flag, ui::CControlUI& owner, platform::Point at);
+    // Shows the not-detected popup unless it shows already.
     void OpenNotDetectedPopup();
     void RequestApply();
     void ConfirmedApply();

@@ -110,8 +110,7 @@ void HotPlugHandler::onRemoval()
         if (opened.ok())
             return;
         context_.notDetected = true;
-        if (!(context_.popupFlags & kNotDetectedPopupFlag))
-            context_.openNotDetectedPopup();
+        context_.openNotDetectedPopup();
     });
 }
 

@@ -34,7 +34,8 @@ struct HotPlugContext {
     std::uint32_t& popupFlags;
     bool& popupOpen;
     bool& deviceOpen;
-    // Shows the not-detected popup and sets its bit of `popupFlags`.
+    // Shows the not-detected popup, unless it shows already, and sets its
+    // bit of `popupFlags`.
     std::function<void()> openNotDetectedPopup;
     // The window shows a transfer running (true) or ended (false).
     std::function<void(bool)> showBusy;
@@ -52,9 +53,6 @@ struct HotPlugContext {
 // so the window keeps painting during the firmware wait.
 class HotPlugHandler {
 public:
-    // The bit of `popupFlags` that says the not-detected popup is showing.
-    static constexpr std::uint32_t kNotDetectedPopupFlag = 0x8000;
-
     explicit HotPlugHandler(HotPlugContext context);
     ~HotPlugHandler();
     HotPlugHandler(const HotPlugHandler&) = delete;

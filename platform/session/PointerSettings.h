@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pelmo::platform {
@@ -25,6 +26,9 @@ public:
     virtual PointerValues read() = 0;
     // False when the settings could not be kept; `error` (when given) says why.
     virtual bool write(const PointerValues& values, std::string* error = nullptr) = 0;
+    // The X display whose pointer a write reaches; none when the values are
+    // only kept for the programs that read them back.
+    virtual std::optional<std::string> display() const { return std::nullopt; }
 };
 
 // Keeps the values in memory; for tests and for machines without a session.

@@ -27,6 +27,7 @@ public:
 
     PointerValues read() override;
     bool write(const PointerValues& values, std::string* error = nullptr) override;
+    std::optional<std::string> display() const override { return display_; }
 
     const std::string& storeFile() const { return storeFile_; }
 

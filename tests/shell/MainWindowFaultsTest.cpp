@@ -13,26 +13,57 @@ namespace {
 
 using MainWindowFaults = test::ProgramTest;
 
+// The ways a mouse refuses a lighting command.
+const struct LightingFault {
+    const char* fault;
+    void (*set)(emulator::MouseFaults&);
+} kLightingFaults[] = {
+    {"unplugged", [](emulator::MouseFaults& f) { f.unplugged = 1; }},
+    {"a failed report", [](emulator::MouseFaults& f) { f.failSetAt = 1; }},
+};
+
 TEST_F(MainWindowFaults, ALightingSwitchTheMouseRefusesIsReportedAndTheSwitchShowsTheLightingAsItIs)
 {
-    const struct {
-        const char* fault;
-        void (*set)(emulator::MouseFaults&);
-    } cases[] = {
-        {"unplugged", [](emulator::MouseFaults& f) { f.unplugged = 1; }},
-        {"a failed report", [](emulator::MouseFaults& f) { f.failSetAt = 1; }},
-    };
     ASSERT_TRUE(start());
     ASSERT_TRUE(settle());
     auto* lights = dynamic_cast<ui::COptionUI*>(control(n::kLedLightOnOffOption.name));
     ASSERT_NE(lights, nullptr);
     ASSERT_TRUE(lights->IsSelected());
-    for (const auto& c : cases) {
+    for (const LightingFault& c : kLightingFaults) {
         messages.shown.clear();
         c.set(faults());
         click(n::kLedLightOnOffOption.name);
         ASSERT_TRUE(windows().loop().runUntil([&] { return !messages.shown.empty(); }, 5000)) << c.fault;
         EXPECT_NE(messages.shown[0].text.find("mouse"), std::string::npos) << messages.shown[0].text;
+        EXPECT_EQ(messages.shown[0].caption, "Notice by App");
+        EXPECT_TRUE(lights->IsSelected()) << c.fault;
+        EXPECT_EQ(program->Store().lightsOn, 1) << c.fault;
+        faults() = {};
+    }
+    EXPECT_EQ(mouseState().lightsOn, 1);
+}
+
+// Showing another profile, or settings read back, can want the lighting
+// otherwise than the mouse has it; the window then tells the mouse. A mouse
+// that refuses is reported as a refused switch is, and keeps its lighting:
+// the switch and the store, which the next apply saves, say so.
+TEST_F(MainWindowFaults, ALightingChangeARefreshSendsThatTheMouseRefusesIsReportedAndTheStoreFollowsTheMouse)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(settle());
+    auto* lights = dynamic_cast<ui::COptionUI*>(control(n::kLedLightOnOffOption.name));
+    ASSERT_NE(lights, nullptr);
+    ASSERT_TRUE(lights->IsSelected());
+    int shownProfile = 0;
+    for (const LightingFault& c : kLightingFaults) {
+        messages.shown.clear();
+        c.set(faults());
+        program->Store().lightsOn = 0; // as a cancel reads the settings back
+        shownProfile = 1 - shownProfile;
+        click(n::kProfileOptions[static_cast<std::size_t>(shownProfile)].name);
+        ASSERT_TRUE(windows().loop().runUntil([&] { return !messages.shown.empty(); }, 5000)) << c.fault;
+        EXPECT_NE(messages.shown[0].text.find("did not switch its lighting off"), std::string::npos)
+            << messages.shown[0].text;
         EXPECT_EQ(messages.shown[0].caption, "Notice by App");
         EXPECT_TRUE(lights->IsSelected()) << c.fault;
         EXPECT_EQ(program->Store().lightsOn, 1) << c.fault;

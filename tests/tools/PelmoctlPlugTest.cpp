@@ -3,34 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "ChildProcess.h"
-#include "platform/hid/EmulatedHidBackend.h"
-#include "tests/platform/TemporaryFolder.h"
+#include "PelmoctlFixture.h"
 
 namespace pelmo::test {
 namespace {
 
-class PelmoctlPlug : public ::testing::Test {
+class PelmoctlPlug : public PelmoctlFixture {
 protected:
-    ProgramOutcome run(std::vector<std::string> args, bool emulated = true)
-    {
-        std::vector<std::string> argv = {PELMOCTL, "--quiet", "--home", home.path()};
-        if (emulated)
-            argv.push_back("--emulate=" + statePath());
-        argv.insert(argv.end(), args.begin(), args.end());
-        return runProgram(argv, home.path(), [this] {
-            ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
-            ::unsetenv("DISPLAY");
-            ::unsetenv("PELMO_DEVICE");
-            ::unsetenv("PELMO_TRACE");
-        });
-    }
-    std::string statePath() const { return home.file("mouse.state"); }
-    emulator::MouseFaults faults() const { return platform::EmulatedHidBackend::loadState(statePath())->faults; }
-
-    TemporaryFolder home;
+    emulator::MouseFaults faults() const { return mouse().faults; }
 };
 
 TEST_F(PelmoctlPlug, UnplugAndPlugChangeTheSharedMouse)

@@ -17,53 +17,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ChildProcess.h"
+#include "PelmoctlFixture.h"
 #include "app/settings/DataFolder.h"
 #include "app/settings/SettingsFiles.h"
 #include "app/settings/SettingsStore.h"
-#include "platform/hid/EmulatedHidBackend.h"
-#include "tests/platform/TemporaryFolder.h"
 
 namespace pelmo::test {
 namespace {
 
 using Outcome = ProgramOutcome;
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-class Pelmoctl : public ::testing::Test {
-protected:
-    // Runs pelmoctl with the test's data folder and emulated mouse, in a
-    // session of its own (no display, its own runtime folder). `inChild`,
-    // when set, adjusts the process further before pelmoctl starts.
-    Outcome run(std::vector<std::string> args, bool withMouse = true)
-    {
-        std::vector<std::string> argv = {PELMOCTL, "--quiet", "--home", home.path()};
-        if (withMouse)
-            argv.push_back("--emulate=" + statePath());
-        argv.insert(argv.end(), args.begin(), args.end());
-        return runProgram(argv, home.path(), [this] {
-            ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
-            ::unsetenv("DISPLAY");
-            ::unsetenv("PELMO_DEVICE");
-            ::unsetenv("PELMO_TRACE");
-            if (inChild)
-                inChild();
-        });
-    }
-
-    std::string statePath() const { return home.file("mouse.state"); }
-    emulator::MouseState mouse() const { return *platform::EmulatedHidBackend::loadState(statePath()); }
-
-    TemporaryFolder home;
-    std::function<void()> inChild;
-};
+using Pelmoctl = PelmoctlFixture;
 
 TEST_F(Pelmoctl, ReadsExportsEditsImportsAppliesAndReadsBack)
 {

@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CtlSession.h"
+#include "RestoreSession.h"
 #include "SettingEdits.h"
 #include "SettingsJson.h"
 #include "SettingsSummary.h"
@@ -54,6 +55,7 @@ const std::map<std::string, const char*> kUsageTexts = {
          "  apply --profile N FILE.zrp  load a profile file into profile N, then apply\n"
          "  lights on|off               switch the mouse's lighting\n"
          "  reset                       apply and save the factory settings\n"
+         "  restore-session             put the active profile's pointer settings back into this session\n"
          "  export INPUT OUTPUT.json    a settings, .zrp or .zrm file as JSON\n"
          "  import INPUT.json OUTPUT    JSON back into a settings, .zrp or .zrm file\n"
          "  unplug                      unplug the emulated mouse (--emulate only)\n"
@@ -121,6 +123,13 @@ const std::map<std::string, const char*> kUsageTexts = {
     {"reset", "usage: pelmoctl reset\n"
               "Applies the factory settings to the mouse and saves them in the data folder; the macros\n"
               "are kept.\n"},
+    {"restore-session",
+     "usage: pelmoctl restore-session\n"
+     "Puts the pointer speed, double-click time and wheel lines of the active profile in the data\n"
+     "folder's settings back into this login session, which forgets them at logout; the desktop runs\n"
+     "it at login. It never talks to the mouse. It is silent when there is nothing to do: no settings\n"
+     "yet, or the session has them already. A settings file that cannot be read, or a session without\n"
+     "an X display, is named on standard error; nothing changes and pelmoctl exits 1.\n"},
     {"export", "usage: pelmoctl export INPUT OUTPUT.json\n"
                "Writes a settings file as readable JSON. INPUT is a profile file (.zrp), a macro file\n"
                "(.zrm) or, by any other name, a whole settings file (AllProfile).\n"},
@@ -712,6 +721,9 @@ int main(int argc, char** argv)
         return importFile(session, args);
     if (command == "show")
         return show(session, args);
+    // Runs at login, where a mouse may be missing: the library is not even loaded.
+    if (command == "restore-session")
+        return args.empty() ? tools::restoreSession(session) : usage(command);
 
     if (!session.bindLibrary())
         return kFailure;
