@@ -170,6 +170,14 @@ TEST_F(PelmoctlRestoreSession, RefusesASettingsFileItCannotUseOrASessionWithoutA
         {"an empty settings file", [&] { std::ofstream{settings}; },
          "pelmoctl: " + settings + " is empty; the session's pointer settings were left as they are. Apply the "
                                    "settings again in PelmoMice, or take them from the mouse with 'pelmoctl read'\n"},
+        {"a settings file cut inside the profiles",
+         [&] {
+             saveSettings(1);
+             std::filesystem::resize_file(settings, 2000);
+         },
+         "pelmoctl: " + settings + " ends after 2000 bytes, before its five profiles do (2434 bytes); the session's "
+                                   "pointer settings were left as they are. Apply the settings again in PelmoMice, "
+                                   "or take them from the mouse with 'pelmoctl read'\n"},
         {"a folder in its place", [&] { std::filesystem::create_directory(settings); },
          "pelmoctl: " + settings + " is a folder, not a regular file; the session's pointer settings were left as "
                                    "they are. Apply the settings again in PelmoMice, or take them from the mouse "

@@ -1,10 +1,13 @@
 #include "RestoreSession.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "app/link/ProfileConversion.h"
+#include "app/settings/SettingsStore.h"
 #include "platform/files/AtomicFile.h"
 
 namespace pelmo::tools {
@@ -36,6 +39,13 @@ int restoreSession(CtlSession& session)
         return refuse(*problem + keep);
     if (session.files.readAllProfiles() != app::ReadResult::Ok)
         return refuse(session.files.lastError() + keep);
+    // A cut file reads with zeros in place of what it lost, and zeros would
+    // become the slowest pointer and the longest double-click; the program
+    // writes the profiles whole, so one that lacks them is damaged.
+    constexpr std::uintmax_t kProfilesEnd = offsetof(app::SettingsStore, macroCount);
+    if (const std::uintmax_t size = std::filesystem::file_size(path, error); !error && size < kProfilesEnd)
+        return refuse(path + " ends after " + std::to_string(size) + " bytes, before its five profiles do ("
+                      + std::to_string(kProfilesEnd) + " bytes)" + keep);
 
     // The profile the mouse uses after the program's apply, and the values
     // that apply gave the session.
@@ -52,7 +62,7 @@ int restoreSession(CtlSession& session)
         return refuse("the session's pointer settings were not restored: " + why);
     if (!session.options.quiet)
         std::printf("profile %d's pointer settings restored: pointer speed %u, double-click time %u ms, "
-                    "%u wheel lines\n",
+                    "wheel lines %u\n",
                     active, values.pointerSpeed, values.doubleClickTimeMs, values.wheelScrollLines);
     return 0;
 }
