@@ -20,7 +20,6 @@
 #include "platform/graphics/PngWriter.h"
 #include "platform/graphics/Surface.h"
 #include "platform/hid/EmulatedHidBackend.h"
-#include "platform/system/ProgramFolder.h"
 #include "platform/time/Clock.h"
 #include "platform/window/HeadlessDisplay.h"
 #include "platform/window/WindowMessages.h"
@@ -57,8 +56,7 @@ bool SnapshotSession::start(std::string* error)
         return false;
     }
     // The language the program starts in is the one its settings file names.
-    const app::DataFolder folder =
-        app::DataFolder::choose(programFolder(), app::DataFolder::Environment::current(), home_);
+    const app::DataFolder folder = app::DataFolder::forThisProgram(home_);
     if (!folder.createFolders(error))
         return false;
     // The program's instance lock goes into a login session of its own, so a
