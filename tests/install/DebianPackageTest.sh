@@ -11,7 +11,9 @@ fail() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-output=$(cd "$BUILD_FOLDER" && cpack -G DEB -B "$work" 2>&1) || { echo "FAIL: cpack: $output"; exit 1; }
+# The package's compression is not what is checked here; leaving it out
+# saves most of the time on a machine with few cores.
+output=$(cd "$BUILD_FOLDER" && cpack -G DEB -B "$work" -D CPACK_DEBIAN_COMPRESSION_TYPE=none 2>&1) || { echo "FAIL: cpack: $output"; exit 1; }
 packages=("$work"/pelmo_"$VERSION"_*.deb)
 package=${packages[0]}
 [ -f "$package" ] || { echo "FAIL: no pelmo_${VERSION}_*.deb in: $(ls "$work")"; exit 1; }
@@ -32,7 +34,7 @@ done
 contents=$(dpkg-deb -c "$package" | awk '{ print $6 }' | sed 's#^\./#/#')
 for file in "/usr/$BINDIR/PelmoMice" "/usr/$BINDIR/pelmoctl" "/usr/$LIBDIR/libpelmo_api.so" \
     "/usr/$LIBDIR/pkgconfig/pelmo_api.pc" "/usr/$INCLUDEDIR/pelmo_api.h" "/usr/lib/udev/rules.d/70-pelmo.rules" \
-    "/usr/$DATADIR/pelmo/PelmoSkin3/Background_mask.bmp" "/usr/$DATADIR/applications/$APP_ID.desktop" \
+    "/usr/$DATADIR/pelmo/PelmoSkin3/ApplySetting_Dialog.bmp" "/usr/$DATADIR/applications/$APP_ID.desktop" \
     "/usr/$DATADIR/metainfo/$APP_ID.metainfo.xml" "/usr/$DATADIR/icons/hicolor/256x256/apps/$APP_ID.png" \
     "/usr/$MANDIR/man1/pelmoctl.1" "/usr/$DATADIR/bash-completion/completions/pelmoctl"; do
     grep -qxF "$file" <<<"$contents" || fail "the package does not hold $file"
