@@ -20,6 +20,7 @@
 #include "platform/graphics/PngWriter.h"
 #include "platform/graphics/Surface.h"
 #include "platform/hid/EmulatedHidBackend.h"
+#include "platform/system/InstallLayout.h"
 #include "platform/time/Clock.h"
 #include "platform/window/HeadlessDisplay.h"
 #include "platform/window/WindowMessages.h"
@@ -50,7 +51,7 @@ bool SnapshotSession::start(std::string* error)
 {
     // Without its skin the program still runs, unskinned, and every picture
     // would show bare controls on white: refuse instead.
-    const std::string skin = programFolder() + std::string(app::languageInfo(languageIndex_).skinFolder);
+    const std::string skin = InstallLayout::current().resourceFolder() + std::string(app::languageInfo(languageIndex_).skinFolder);
     if (!std::filesystem::is_directory(skin)) {
         *error = "the skin " + skin + " is missing; build the pelmo_skins target first";
         return false;
