@@ -5,7 +5,6 @@
 
 #include "platform/hid/HidTrace.h"
 #include "platform/session/SessionPointerSettings.h"
-#include "platform/system/ProgramFolder.h"
 
 namespace pelmo::app {
 
@@ -32,7 +31,7 @@ void selectDevice(const SessionOptions& options, const DataFolder& data)
 } // namespace
 
 ProgramSession::ProgramSession(const SessionOptions& options, std::unique_ptr<platform::PointerSettings> pointerSettings)
-    : data(DataFolder::choose(platform::programFolder(), DataFolder::Environment::current(), options.home))
+    : data(DataFolder::forThisProgram(options.home))
     , store(SettingsStore::create())
     , files(*store, data)
     , macros(*store, data.macroStorePath())

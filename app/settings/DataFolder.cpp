@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/system/InstallLayout.h"
+
 namespace pelmo::app {
 
 namespace {
@@ -34,11 +36,11 @@ DataFolder::Environment DataFolder::Environment::current()
 }
 
 DataFolder DataFolder::choose(const std::string& programFolder, const Environment& environment,
-                              const std::string& homeOverride)
+                              const std::string& homeOverride, Placement placement)
 {
     if (!homeOverride.empty())
         return DataFolder(homeOverride);
-    if (environment.isWritable && environment.isWritable(programFolder))
+    if (placement == Placement::InPlace && environment.isWritable && environment.isWritable(programFolder))
         return DataFolder(programFolder);
     // XDG base directories are absolute paths; a relative XDG_DATA_HOME is ignored.
     if (!environment.xdgDataHome.empty() && environment.xdgDataHome.front() == '/')
@@ -48,6 +50,13 @@ DataFolder DataFolder::choose(const std::string& programFolder, const Environmen
     // Nowhere better to go: the program folder, whose writes will then fail
     // and be reported.
     return DataFolder(programFolder);
+}
+
+DataFolder DataFolder::forThisProgram(const std::string& homeOverride)
+{
+    const platform::InstallLayout& layout = platform::InstallLayout::current();
+    return choose(layout.executableFolder(), Environment::current(), homeOverride,
+                  layout.installed() ? Placement::Installed : Placement::InPlace);
 }
 
 DataFolder::DataFolder(std::string folder) : folder_(withTrailingSlash(std::move(folder))) {}

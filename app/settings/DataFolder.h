@@ -6,10 +6,12 @@
 namespace pelmo::app {
 
 // Where the program keeps its data: profile/ (AllProfile, Macros),
-// macro_files/ and config.ini. That is the program folder when it is
-// writable (portable use, the build tree), else $XDG_DATA_HOME/pelmo/ (by
-// default ~/.local/share/pelmo/); `--home DIR` overrides both. All paths end
-// folders with '/'.
+// macro_files/ and config.ini. That is the program folder when the program
+// runs in place (portable use, the build tree) and the folder is writable,
+// else $XDG_DATA_HOME/pelmo/ (by default ~/.local/share/pelmo/); `--home DIR`
+// overrides both. An installed program never keeps data beside itself, even
+// in a prefix the user may write to (~/.local, a staging folder). All paths
+// end folders with '/'.
 class DataFolder {
 public:
     // What the choice depends on, given explicitly so tests can vary it.
@@ -22,9 +24,15 @@ public:
         static Environment current();
     };
 
+    // Whether the program runs from its build tree (or a copy of it) or from
+    // an installed tree.
+    enum class Placement { InPlace, Installed };
+
     // `homeOverride` is the folder given with --home, empty when none.
     static DataFolder choose(const std::string& programFolder, const Environment& environment,
-                             const std::string& homeOverride = {});
+                             const std::string& homeOverride = {}, Placement placement = Placement::InPlace);
+    // The running program's data folder: its own install layout and environment.
+    static DataFolder forThisProgram(const std::string& homeOverride);
 
     explicit DataFolder(std::string folder);
 

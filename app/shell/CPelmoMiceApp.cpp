@@ -7,7 +7,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/PngWriter.h"
 #include "platform/graphics/Surface.h"
-#include "platform/system/ProgramFolder.h"
+#include "platform/system/InstallLayout.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/x11/X11Display.h"
@@ -31,7 +31,7 @@ constexpr const char* kWindowTitle = " Vantrel Pelmo Mouse Utility ";
 
 CPelmoMiceApp::CPelmoMiceApp(CommandLine options, SessionServices services)
     : options_(std::move(options))
-    , programFolder_(platform::programFolder())
+    , resourceFolder_(platform::InstallLayout::current().resourceFolder())
     , session_(SessionOptions{options_.emulate, options_.trace, options_.home}, std::move(services.pointer))
     , urls_(services.urls ? std::move(services.urls) : std::make_unique<XdgUrlOpener>())
 {
@@ -83,8 +83,8 @@ bool CPelmoMiceApp::InitInstance(std::unique_ptr<WindowSystem> windows, MessageB
         messages.show("Notice by App", "The data folder cannot be used: " + error, MessageIcon::Error);
 
     languageIndex_ = session_.files.readLanguage();
-    ui::UIResources::SetSkinFolder(programFolder_ + std::string(languageInfo(languageIndex_).skinFolder));
-    module_ = std::make_unique<ui::ResourceModule>(programFolder_ + "PelmoMice", embedded::ProgramLayouts());
+    ui::UIResources::SetSkinFolder(resourceFolder_ + std::string(languageInfo(languageIndex_).skinFolder));
+    module_ = std::make_unique<ui::ResourceModule>(platform::InstallLayout::current().executableFolder() + "PelmoMice", embedded::ProgramLayouts());
     ui::UIResources::SetProgramModule(module_.get());
 
     if (entryPoints)
@@ -106,7 +106,7 @@ bool CPelmoMiceApp::InitInstance(std::unique_ptr<WindowSystem> windows, MessageB
     };
     mainWnd_ = std::make_unique<CPelmoMainWnd>(MainWindowContext{
         *session_.store, session_.files, session_.macros, session_.link, *worker_, messages, *urls_,
-        programFolder_, languageIndex_, *fileDialog_, openMonitor});
+        resourceFolder_, languageIndex_, *fileDialog_, openMonitor});
     if (mainWnd_->Create(*windows_, NoWindow, kWindowTitle, WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 0, 1025, 701)
         == NoWindow) {
         messages.show("Notice by App", "The main window cannot be created.", MessageIcon::Error);

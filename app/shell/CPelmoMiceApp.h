@@ -85,7 +85,8 @@ private:
     // Held for the whole run; none until InitInstance has asked.
     std::optional<platform::SingleInstance> instance_;
     bool anotherInstance_ = false;
-    std::string programFolder_;
+    // The folder holding the skin folders: beside the program, or the installed tree's.
+    std::string resourceFolder_;
     ProgramSession session_;
     std::unique_ptr<platform::UrlOpener> urls_;
     ui::UIApplication ui_;

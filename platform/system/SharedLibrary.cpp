@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "platform/system/ProgramFolder.h"
+#include "platform/system/InstallLayout.h"
 
 namespace pelmo::platform {
 
@@ -34,7 +34,7 @@ std::unique_ptr<SharedLibrary> SharedLibrary::load(std::string_view name, std::s
     const std::string file = linuxFileName(name);
     std::string candidates[2] = {file, file};
     if (file.find('/') == std::string::npos)
-        candidates[0] = programFolder() + file;
+        candidates[0] = InstallLayout::current().libraryFolder() + file;
 
     std::string reasons;
     for (const std::string& candidate : candidates) {

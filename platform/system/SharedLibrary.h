@@ -8,8 +8,9 @@ namespace pelmo::platform {
 
 // A shared library loaded at run time. The program names libraries as the
 // design does ("pelmo_api.dll"); on Linux that name resolves to
-// "libpelmo_api.so", looked for beside the executable first and then on the
-// standard search path. The library stays loaded while the object lives.
+// "libpelmo_api.so", looked for in the program's library folder first (beside
+// the executable, or the installed tree's library folder: InstallLayout) and
+// then on the standard search path. The library stays loaded while the object lives.
 class SharedLibrary {
 public:
     ~SharedLibrary();

@@ -22,6 +22,7 @@ TEST(DataFolder, DataLivesBesideTheProgramWhenItCanElseInTheUsersDataHome)
         DataFolder::Environment environment;
         std::string homeOverride;
         std::string expected;
+        DataFolder::Placement placement = DataFolder::Placement::InPlace;
     };
     const Case cases[] = {
         {"a writable program folder", environment("/x", "/home/u", true), "", "/opt/pelmo/"},
@@ -31,9 +32,18 @@ TEST(DataFolder, DataLivesBesideTheProgramWhenItCanElseInTheUsersDataHome)
         {"a relative XDG_DATA_HOME, which does not count", environment("data", "/home/u", false), "",
          "/home/u/.local/share/pelmo/"},
         {"--home", environment("/x", "/home/u", true), "/srv/mine", "/srv/mine/"},
+        // Installed into a prefix the user may write to (~/.local, a staging
+        // folder), the program still keeps its data in the data home.
+        {"installed, in a writable folder", environment("/x/data", "/home/u", true), "", "/x/data/pelmo/",
+         DataFolder::Placement::Installed},
+        {"installed, without XDG_DATA_HOME", environment("", "/home/u", true), "", "/home/u/.local/share/pelmo/",
+         DataFolder::Placement::Installed},
+        {"installed, with --home", environment("/x/data", "/home/u", true), "/srv/mine", "/srv/mine/",
+         DataFolder::Placement::Installed},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DataFolder::choose("/opt/pelmo/", c.environment, c.homeOverride).path(), c.expected) << c.what;
+        EXPECT_EQ(DataFolder::choose("/opt/pelmo/", c.environment, c.homeOverride, c.placement).path(), c.expected)
+            << c.what;
 }
 
 TEST(DataFolder, NamesTheFilesAndCreatesTheFoldersBelowIt)

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/dialogs/MessageBox.h"
+#include "platform/system/InstallLayout.h"
 
 namespace pelmo::tools {
 
@@ -22,7 +23,8 @@ bool CtlSession::bindLibrary()
 {
     platform::StderrMessageBox messages("pelmoctl: ");
     if (!library.bindDeviceLibrary(messages, "pelmo_api.dll", "pelmoctl")) {
-        std::fprintf(stderr, "pelmoctl: install Pelmo again, or put libpelmo_api.so beside pelmoctl\n");
+        std::fprintf(stderr, "pelmoctl: install Pelmo again, or put libpelmo_api.so in %s\n",
+                     platform::InstallLayout::current().libraryFolder().c_str());
         return false;
     }
     return true;

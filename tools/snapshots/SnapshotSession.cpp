@@ -20,7 +20,7 @@
 #include "platform/graphics/PngWriter.h"
 #include "platform/graphics/Surface.h"
 #include "platform/hid/EmulatedHidBackend.h"
-#include "platform/system/ProgramFolder.h"
+#include "platform/system/InstallLayout.h"
 #include "platform/time/Clock.h"
 #include "platform/window/HeadlessDisplay.h"
 #include "platform/window/WindowMessages.h"
@@ -51,14 +51,13 @@ bool SnapshotSession::start(std::string* error)
 {
     // Without its skin the program still runs, unskinned, and every picture
     // would show bare controls on white: refuse instead.
-    const std::string skin = programFolder() + std::string(app::languageInfo(languageIndex_).skinFolder);
+    const std::string skin = InstallLayout::current().resourceFolder() + std::string(app::languageInfo(languageIndex_).skinFolder);
     if (!std::filesystem::is_directory(skin)) {
         *error = "the skin " + skin + " is missing; build the pelmo_skins target first";
         return false;
     }
     // The language the program starts in is the one its settings file names.
-    const app::DataFolder folder =
-        app::DataFolder::choose(programFolder(), app::DataFolder::Environment::current(), home_);
+    const app::DataFolder folder = app::DataFolder::forThisProgram(home_);
     if (!folder.createFolders(error))
         return false;
     // The program's instance lock goes into a login session of its own, so a
