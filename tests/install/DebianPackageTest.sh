@@ -53,6 +53,7 @@ dpkg-deb -e "$package" "$work/control"
 # survives an upgrade.
 while read -r file; do
     case "$file" in
+    */) ;;
     /etc/*) grep -qxF "$file" "$work/control/conffiles" 2>/dev/null || fail "$file is not listed in conffiles" ;;
     esac
 done <<<"$contents"
