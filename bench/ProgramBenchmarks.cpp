@@ -97,8 +97,10 @@ struct FirstFrame {
 // Starts PelmoMice on the emulated mouse (headless when `x11Display` is
 // empty) and waits for its automation dump, which it writes right after its
 // first presented frame; then stops it, after a second when `settle` is set.
+// Without a first frame, `failure` says whether the program ended (and what
+// it wrote to stderr) or was still starting after 10 s.
 std::optional<FirstFrame> startUntilFirstFrame(const std::string& x11Display, test::TemporaryFolder& folder,
-                                               bool settle = false)
+                                               std::string* failure, bool settle = false)
 {
     const std::string dump = folder.file("dump.json");
     ::unlink(dump.c_str());
@@ -118,8 +120,15 @@ std::optional<FirstFrame> startUntilFirstFrame(const std::string& x11Display, te
         });
     struct stat info {};
     while (::stat(dump.c_str(), &info) != 0) {
-        if (Clock::now() - started > std::chrono::seconds(10) || !program.running())
+        if (const std::optional<int> status = program.waitForExit(0)) {
+            *failure = "PelmoMice ended with status " + std::to_string(*status) +
+                       " before its first frame: " + program.err().substr(0, 300);
             return std::nullopt;
+        }
+        if (Clock::now() - started > std::chrono::seconds(10)) {
+            *failure = "PelmoMice wrote no automation dump within 10 s";
+            return std::nullopt;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     FirstFrame frame;
@@ -139,10 +148,11 @@ void startBenchmark(benchmark::State& state, const std::string& x11Display)
     ::chmod(folder.path().c_str(), 0700);
     long resident = 0;
     double processor = 0;
+    std::string failure;
     for (auto _ : state) {
-        const std::optional<FirstFrame> frame = startUntilFirstFrame(x11Display, folder);
+        const std::optional<FirstFrame> frame = startUntilFirstFrame(x11Display, folder, &failure);
         if (!frame) {
-            state.SkipWithError("PelmoMice wrote no automation dump within 10 s");
+            state.SkipWithError(failure.c_str());
             return;
         }
         state.SetIterationTime(frame->seconds);
@@ -152,7 +162,7 @@ void startBenchmark(benchmark::State& state, const std::string& x11Display)
     // What the start costs the processor, whatever else the machine runs.
     state.counters["program_cpu_ms"] = processor / static_cast<double>(state.iterations());
     state.counters["resident_MB"] = static_cast<double>(resident) / 1024.0;
-    if (const std::optional<FirstFrame> settled = startUntilFirstFrame(x11Display, folder, true))
+    if (const std::optional<FirstFrame> settled = startUntilFirstFrame(x11Display, folder, &failure, true))
         state.counters["settled_resident_MB"] = static_cast<double>(settled->settledResidentKb) / 1024.0;
 }
 
