@@ -1,15 +1,17 @@
 // The desktop program as its users feel it: from process start to the first
 // presented frame of the main window (headless, and under Xvfb when there is
-// one), its resident memory then, and in-process a page switch and a language
-// switch (every image reloaded). The references in the same run are the
-// process start of `PelmoMice --version` and a full repaint of the main
-// window.
+// one), its resident memory then, and in-process a page switch, a language
+// switch (every image reloaded), an apply beyond the protocol's pauses, and
+// the resident memory after many frames. The references in the same run are
+// the process start of `PelmoMice --version`, a full repaint of the main
+// window and, for the apply, the pauses a real mouse would add.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -18,6 +20,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 #include "ChildProcess.h"
@@ -27,6 +30,7 @@
 #include "app/shell/CPelmoMainWnd.h"
 #include "app/shell/CPelmoMiceApp.h"
 #include "platform/window/HeadlessDisplay.h"
+#include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
 #include "tests/platform/TemporaryFolder.h"
 #include "ui/controls/CComboUI.h"
@@ -74,6 +78,15 @@ double processorMs(pid_t pid)
     return static_cast<double>(user + system) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// The processor time of this process on all its threads, in milliseconds,
+// at the kernel's full resolution.
+double ownProcessorMs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 struct FirstFrame {
     double seconds = 0;
     double processorMs = 0;      // the program's processor time until then
@@ -84,8 +97,10 @@ struct FirstFrame {
 // Starts PelmoMice on the emulated mouse (headless when `x11Display` is
 // empty) and waits for its automation dump, which it writes right after its
 // first presented frame; then stops it, after a second when `settle` is set.
+// Without a first frame, `failure` says whether the program ended (and what
+// it wrote to stderr) or was still starting after 10 s.
 std::optional<FirstFrame> startUntilFirstFrame(const std::string& x11Display, test::TemporaryFolder& folder,
-                                               bool settle = false)
+                                               std::string* failure, bool settle = false)
 {
     const std::string dump = folder.file("dump.json");
     ::unlink(dump.c_str());
@@ -105,8 +120,15 @@ std::optional<FirstFrame> startUntilFirstFrame(const std::string& x11Display, te
         });
     struct stat info {};
     while (::stat(dump.c_str(), &info) != 0) {
-        if (Clock::now() - started > std::chrono::seconds(10) || !program.running())
+        if (const std::optional<int> status = program.waitForExit(0)) {
+            *failure = "PelmoMice ended with status " + std::to_string(*status) +
+                       " before its first frame: " + program.err().substr(0, 300);
             return std::nullopt;
+        }
+        if (Clock::now() - started > std::chrono::seconds(10)) {
+            *failure = "PelmoMice wrote no automation dump within 10 s";
+            return std::nullopt;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     FirstFrame frame;
@@ -126,10 +148,11 @@ void startBenchmark(benchmark::State& state, const std::string& x11Display)
     ::chmod(folder.path().c_str(), 0700);
     long resident = 0;
     double processor = 0;
+    std::string failure;
     for (auto _ : state) {
-        const std::optional<FirstFrame> frame = startUntilFirstFrame(x11Display, folder);
+        const std::optional<FirstFrame> frame = startUntilFirstFrame(x11Display, folder, &failure);
         if (!frame) {
-            state.SkipWithError("PelmoMice wrote no automation dump within 10 s");
+            state.SkipWithError(failure.c_str());
             return;
         }
         state.SetIterationTime(frame->seconds);
@@ -139,7 +162,7 @@ void startBenchmark(benchmark::State& state, const std::string& x11Display)
     // What the start costs the processor, whatever else the machine runs.
     state.counters["program_cpu_ms"] = processor / static_cast<double>(state.iterations());
     state.counters["resident_MB"] = static_cast<double>(resident) / 1024.0;
-    if (const std::optional<FirstFrame> settled = startUntilFirstFrame(x11Display, folder, true))
+    if (const std::optional<FirstFrame> settled = startUntilFirstFrame(x11Display, folder, &failure, true))
         state.counters["settled_resident_MB"] = static_cast<double>(settled->settledResidentKb) / 1024.0;
 }
 
@@ -169,8 +192,16 @@ void BM_ProcessStartReference(benchmark::State& state)
 BENCHMARK(BM_ProcessStartReference)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The program in-process on the headless display, started and connected.
+// Its data folder is a fresh folder under `base`.
 struct StartedSession {
-    StartedSession() : session(0, home.path()) { started = session.start(&error); }
+    explicit StartedSession(const std::filesystem::path& base = std::filesystem::temp_directory_path())
+        : home(base), session(0, home.path())
+    {
+        if (home.path().empty())
+            error = "cannot make a folder in " + base.string();
+        else
+            started = session.start(&error);
+    }
     test::TemporaryFolder home;
     tools::SnapshotSession session;
     std::string error;
@@ -253,5 +284,93 @@ void BM_AutomationDumpDescription(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(size);
 }
 BENCHMARK(BM_AutomationDumpDescription)->Unit(benchmark::kMicrosecond);
+
+// An apply as the user makes it, from the Return that confirms it to the
+// window idle again with the files saved, against the emulated mouse. Every
+// protocol pause, the library's and the device link's, goes to a virtual
+// clock, so the time measured is everything but the pauses; the counter
+// pauses_ms is what a real mouse adds to each apply. The data folder is in
+// the temporary folder (a disk, where the durable saves of two 2 MB files
+// wait for it) or in memory (/dev/shm), which leaves the program's own part.
+void BM_ApplyBeyondPauses(benchmark::State& state, const char* base)
+{
+    StartedSession run(*base ? std::filesystem::path(base) : std::filesystem::temp_directory_path());
+    if (!run.started) {
+        state.SkipWithError(run.error.c_str());
+        return;
+    }
+    app::CPelmoMiceApp& program = run.session.program();
+    app::CPelmoMainWnd& window = program.MainWindow();
+    const std::uint64_t pausedBefore = run.session.pausedMs();
+    double processor = 0;
+    bool faster = false;
+    for (auto _ : state) {
+        // An edit the mouse must take, as a user would have made one.
+        program.Store().profiles[1].pollingRateHz = faster ? 1000 : 500;
+        faster = !faster;
+        if (!run.session.click(n::kProfileOkBtn.name)) {
+            state.SkipWithError("no apply button");
+            return;
+        }
+        const Clock::time_point started = Clock::now();
+        const double processorBefore = ownProcessorMs();
+        run.session.pressKey(platform::VK_RETURN);
+        if (!program.Windows().loop().runUntil([&] { return !window.busy(); }, 10000)) {
+            state.SkipWithError("the apply did not end within 10 s");
+            return;
+        }
+        run.session.settle();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+        processor += ownProcessorMs() - processorBefore;
+    }
+    const std::uint64_t paused = run.session.pausedMs() - pausedBefore;
+    if (paused == 0)
+        state.SkipWithError("the apply took no protocol pause: it never reached the mouse");
+    state.counters["pauses_ms"] = static_cast<double>(paused) / static_cast<double>(state.iterations());
+    // What the apply costs the processor on every thread, whatever else the
+    // machine runs.
+    state.counters["program_cpu_ms"] = processor / static_cast<double>(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_ApplyBeyondPauses, data_in_temporary_folder, "")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(BM_ApplyBeyondPauses, data_in_memory, "/dev/shm")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+
+// The resident memory of a program that has presented many frames on the
+// headless display: a small part of the main window repainted and presented
+// again and again, as a hover does. After a warm-up, the counter
+// growth_kB is what the frames added to the resident set.
+void BM_ResidentAfterManyFrames(benchmark::State& state)
+{
+    StartedSession run;
+    if (!run.started) {
+        state.SkipWithError(run.error.c_str());
+        return;
+    }
+    platform::WindowSystem& windows = run.session.program().Windows();
+    const platform::WindowHandle main = run.session.program().MainWindow().GetHWND();
+    const platform::Rect area{100, 100, 140, 120};
+    const auto frame = [&] {
+        windows.invalidateRect(main, &area, false);
+        run.session.settle();
+    };
+    for (int warmUp = 0; warmUp < 1000; ++warmUp)
+        frame();
+    const long before = residentKb(::getpid());
+    const std::uint64_t presentedBefore = run.session.display().presentedCount();
+    for (auto _ : state)
+        frame();
+    const long after = residentKb(::getpid());
+    if (run.session.display().presentedCount() - presentedBefore < static_cast<std::uint64_t>(state.iterations()))
+        state.SkipWithError("the repaints were not presented");
+    state.counters["frames"] = static_cast<double>(state.iterations());
+    state.counters["resident_MB"] = static_cast<double>(after) / 1024.0;
+    state.counters["growth_kB"] = static_cast<double>(after - before);
+}
+BENCHMARK(BM_ResidentAfterManyFrames)->Unit(benchmark::kMicrosecond)->Iterations(200000);
 
 } // namespace

@@ -30,13 +30,16 @@ void selectDevice(const SessionOptions& options, const DataFolder& data)
 
 } // namespace
 
-ProgramSession::ProgramSession(const SessionOptions& options, std::unique_ptr<platform::PointerSettings> pointerSettings)
+ProgramSession::ProgramSession(const SessionOptions& options, std::unique_ptr<platform::PointerSettings> pointerSettings,
+                               std::unique_ptr<platform::Clock> pauseClock)
     : data(DataFolder::forThisProgram(options.home))
     , store(SettingsStore::create())
     , files(*store, data)
     , macros(*store, data.macroStorePath())
     , pointer(pointerSettings ? std::move(pointerSettings) : platform::SessionPointerSettings::forThisSession())
-    , clock(realClock, options.trace.empty() ? nullptr : std::make_unique<platform::HidTrace>(options.trace))
+    , givenClock(std::move(pauseClock))
+    , clock(givenClock ? *givenClock : realClock,
+            options.trace.empty() ? nullptr : std::make_unique<platform::HidTrace>(options.trace))
     , link(*store, library, files, macros, *pointer, clock)
 {
     selectDevice(options, data);

@@ -34,9 +34,11 @@ struct SessionOptions {
 class ProgramSession {
 public:
     // `pointerSettings` takes the place of the session's own pointer settings
-    // when given.
+    // when given, and `pauseClock` that of the real clock for the link's
+    // pauses (a benchmark that measures everything but the pauses).
     explicit ProgramSession(const SessionOptions& options,
-                            std::unique_ptr<platform::PointerSettings> pointerSettings = nullptr);
+                            std::unique_ptr<platform::PointerSettings> pointerSettings = nullptr,
+                            std::unique_ptr<platform::Clock> pauseClock = nullptr);
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
 
@@ -46,6 +48,7 @@ public:
     MacroLibrary macros;
     std::unique_ptr<platform::PointerSettings> pointer;
     platform::RealClock realClock;
+    std::unique_ptr<platform::Clock> givenClock;
     platform::TracedClock clock;
     DeviceLibrary library;
     DeviceLink link;

@@ -29,10 +29,11 @@ constexpr const char* kWindowTitle = " Vantrel Pelmo Mouse Utility ";
 
 } // namespace
 
-CPelmoMiceApp::CPelmoMiceApp(CommandLine options, SessionServices services)
+CPelmoMiceApp::CPelmoMiceApp(CommandLine options, SessionServices services, std::unique_ptr<platform::Clock> pauses)
     : options_(std::move(options))
     , resourceFolder_(platform::InstallLayout::current().resourceFolder())
-    , session_(SessionOptions{options_.emulate, options_.trace, options_.home}, std::move(services.pointer))
+    , session_(SessionOptions{options_.emulate, options_.trace, options_.home}, std::move(services.pointer),
+               std::move(pauses))
     , urls_(services.urls ? std::move(services.urls) : std::make_unique<XdgUrlOpener>())
 {
 }

@@ -41,7 +41,10 @@ struct SessionServices {
 // library file, entry points bound in-process.
 class CPelmoMiceApp {
 public:
-    explicit CPelmoMiceApp(CommandLine options, SessionServices services = {});
+    // `pauses` takes the device link's protocol pauses in place of the real
+    // clock (a benchmark that measures everything but the pauses).
+    explicit CPelmoMiceApp(CommandLine options, SessionServices services = {},
+                           std::unique_ptr<platform::Clock> pauses = nullptr);
     ~CPelmoMiceApp();
     CPelmoMiceApp(const CPelmoMiceApp&) = delete;
     CPelmoMiceApp& operator=(const CPelmoMiceApp&) = delete;

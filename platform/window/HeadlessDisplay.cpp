@@ -37,7 +37,10 @@ void HeadlessDisplay::useRealClock()
 
 void HeadlessDisplay::present(WindowHandle window, const Surface&, const Rect& area)
 {
+    if (presented_.size() == kKeptPresented)
+        presented_.pop_front();
     presented_.push_back(Presented{window, area});
+    ++presentedCount_;
 }
 
 void HeadlessDisplay::pollFor(int timeoutMs)

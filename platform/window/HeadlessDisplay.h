@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -94,9 +96,18 @@ public:
     int exitCode() const;
 
     CursorShape cursor() const { return cursor_; }
-    // Every presented area since the last clear, in window coordinates.
-    const std::vector<Presented>& presented() const { return presented_; }
-    void clearPresented() { presented_.clear(); }
+    // The latest presented areas since the last clear, oldest first, in
+    // window coordinates. A program that runs headless presents for as long
+    // as it runs, so only the last kKeptPresented are kept; presentedCount()
+    // counts every one since the last clear.
+    static constexpr std::size_t kKeptPresented = 256;
+    const std::deque<Presented>& presented() const { return presented_; }
+    std::uint64_t presentedCount() const { return presentedCount_; }
+    void clearPresented()
+    {
+        presented_.clear();
+        presentedCount_ = 0;
+    }
     Surface screenshot() const;
     bool writeScreenshot(const std::string& path, std::string* error = nullptr) const;
 
@@ -114,7 +125,8 @@ private:
     int wakeFd_ = -1;
     FdWatchSet watches_;
     CursorShape cursor_ = CursorShape::Arrow;
-    std::vector<Presented> presented_;
+    std::deque<Presented> presented_;
+    std::uint64_t presentedCount_ = 0;
     std::string clipboard_;
 };
 

@@ -6,12 +6,13 @@
 
 namespace pelmo::test {
 
-// A fresh folder under /tmp, removed with everything in it at the end of the test.
+// A fresh folder under the temporary folder (or `base`), removed with
+// everything in it at the end of the test.
 class TemporaryFolder {
 public:
-    TemporaryFolder()
+    explicit TemporaryFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path())
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pelmo-test-XXXXXX").string();
+        std::string pattern = (base / "pelmo-test-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
     }
     ~TemporaryFolder()

@@ -95,7 +95,7 @@ TEST_F(PelmoMice, ApplyReachesTheMouseAndTheFilesWhileTheWindowKeepsRunning)
     ASSERT_TRUE(settle());
     // The apply takes over a second of protocol pauses; the loop ran all along.
     EXPECT_GT(windows().property(ticking, "ticks"), 20);
-    EXPECT_GT(display->presented().size(), 20u);
+    EXPECT_GT(display->presentedCount(), 20u);
     EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
     EXPECT_TRUE(std::filesystem::exists(program->Data().allProfilePath()));
     EXPECT_TRUE(std::filesystem::exists(program->Data().macroStorePath()));

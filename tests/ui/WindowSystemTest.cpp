@@ -271,6 +271,31 @@ TEST_F(WindowSystemTest, OnlyTheInvalidatedPartsArePaintedAndPresented)
     EXPECT_EQ(display().screenshot().pixel(15, 15), 0xFFFF0000u);
 }
 
+TEST_F(WindowSystemTest, AHeadlessDisplayKeepsOnlyTheLatestPresentedAreasButCountsThemAll)
+{
+    // A program running headless presents for as long as it runs; the record
+    // must not grow with it.
+    const WindowHandle window = make(Rect{0, 0, 200, 200});
+    display().clearPresented();
+    const auto frameArea = [](std::size_t frame) {
+        const int x = static_cast<int>(frame % 190);
+        return Rect{x, 0, x + 10, 10};
+    };
+    const std::size_t frames = 4 * HeadlessDisplay::kKeptPresented + 3;
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        const Rect area = frameArea(frame);
+        windows().invalidateRect(window, &area, false);
+        display().runUntilIdle();
+    }
+    EXPECT_EQ(display().presentedCount(), frames);
+    ASSERT_EQ(display().presented().size(), HeadlessDisplay::kKeptPresented);
+    EXPECT_EQ(display().presented().front().area, frameArea(frames - HeadlessDisplay::kKeptPresented));
+    EXPECT_EQ(display().presented().back().area, frameArea(frames - 1));
+    display().clearPresented();
+    EXPECT_EQ(display().presentedCount(), 0u);
+    EXPECT_TRUE(display().presented().empty());
+}
+
 TEST_F(WindowSystemTest, AnExposureThatAPendingPaintCoversIsLeftToThatPaint)
 {
     paintRed = true;

@@ -72,8 +72,10 @@ bool SnapshotSession::start(std::string* error)
     }
 
     // The emulated mouse in memory; its pauses take no time.
+    auto libraryPauses = std::make_unique<VirtualClock>();
+    libraryPauses_ = libraryPauses.get();
     device::replaceHidContext(
-        std::make_unique<HidContext>(std::make_unique<EmulatedHidBackend>(), std::make_unique<VirtualClock>()));
+        std::make_unique<HidContext>(std::make_unique<EmulatedHidBackend>(), std::move(libraryPauses)));
 
     auto backend = std::make_unique<HeadlessDisplay>();
     display_ = backend.get();
@@ -81,7 +83,9 @@ bool SnapshotSession::start(std::string* error)
     auto windows = std::make_unique<WindowSystem>(std::move(backend));
     app::CommandLine options;
     options.home = home_;
-    program_ = std::make_unique<app::CPelmoMiceApp>(options);
+    auto linkPauses = std::make_unique<VirtualClock>();
+    linkPauses_ = linkPauses.get();
+    program_ = std::make_unique<app::CPelmoMiceApp>(options, app::SessionServices{}, std::move(linkPauses));
     const auto entries = device::inProcessEntryPoints();
     const app::DeviceLibrary::Resolver resolve = [&entries](const char* name) -> void* {
         auto found = entries.find(name);
@@ -99,6 +103,11 @@ bool SnapshotSession::start(std::string* error)
     }
     settle();
     return true;
+}
+
+std::uint64_t SnapshotSession::pausedMs() const
+{
+    return (libraryPauses_ ? libraryPauses_->nowMs() : 0) + (linkPauses_ ? linkPauses_->nowMs() : 0);
 }
 
 void SnapshotSession::settle() { program_->Windows().loop().runUntilIdle(); }

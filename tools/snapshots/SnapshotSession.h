@@ -10,7 +10,8 @@
 
 namespace pelmo::platform {
 class HeadlessDisplay;
-}
+class VirtualClock;
+} // namespace pelmo::platform
 
 namespace pelmo::app {
 class CPelmoMiceApp;
@@ -24,8 +25,9 @@ namespace pelmo::tools {
 
 // One run of the desktop program for the snapshots: the program in-process on
 // a headless display with the real clock, in one language, against an
-// emulated mouse held in memory on a virtual clock, with a data folder of its
-// own. It clicks controls by name as a user would, opens the popups, and
+// emulated mouse held in memory, with a data folder of its own. The
+// protocol's pauses, the library's and the device link's, go to virtual
+// clocks and take no time. It clicks controls by name as a user would, opens the popups, and
 // saves pictures of the main window as the screen shows it.
 class SnapshotSession {
 public:
@@ -65,6 +67,10 @@ public:
     // window's outline leaves the desktop showing.
     bool save(const std::string& path, std::string* error);
 
+    // The protocol pauses taken since the start, in milliseconds: what a
+    // real mouse would have made the program wait.
+    std::uint64_t pausedMs() const;
+
     app::CPelmoMiceApp& program() { return *program_; }
     platform::HeadlessDisplay& display() { return *display_; }
     std::uint8_t languageIndex() const { return languageIndex_; }
@@ -76,6 +82,9 @@ private:
     std::string home_;
     platform::StderrMessageBox messages_{"pelmo-snapshots: "};
     platform::HeadlessDisplay* display_ = nullptr;
+    // Owned by the library's context and by the program.
+    const platform::VirtualClock* libraryPauses_ = nullptr;
+    const platform::VirtualClock* linkPauses_ = nullptr;
     bool popupOpen_ = false;
     std::unique_ptr<app::CPelmoMiceApp> program_;
 };
