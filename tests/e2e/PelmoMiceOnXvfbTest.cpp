@@ -100,7 +100,7 @@ TEST_F(PelmoMiceOnXvfb, ClicksFoundThroughTheDumpSwitchPagesAndProfilesAndTheExi
     dump = readDump(scratch.file("dump.json"));
     const DumpedControl* ok = dump->control(n::kPopupOkBtn.name);
     ASSERT_NE(ok, nullptr);
-    input->click(ok->centreX(), ok->centreY());
+    screen.click(ok->centreX(), ok->centreY());
     EXPECT_EQ(program->waitForExit(10000), 0) << program->err();
 }
 

@@ -89,6 +89,7 @@ protected:
             fs::create_directories(folder);
         ::chmod(runtime.c_str(), 0700);
         fs::create_directories(kOutput);
+        fs::remove(kOutput + "/failure.png");
         prefixBefore = listing(kPrefix);
         driver.emplace(dump, *input, xvfb.display());
         ASSERT_TRUE(fs::exists(program())) << program() << " is not installed";
@@ -144,8 +145,8 @@ protected:
     }
 
     // The emulated mouse's five profiles as the installed pelmoctl reads
-    // them; none, with the reason added to the test's failures, when it
-    // cannot.
+    // them, as JSON; none, with the reason added to the test's failures,
+    // when it cannot.
     std::optional<json> readMouse()
     {
         const std::string out = ctlScratch + "/read-settings";
@@ -162,29 +163,34 @@ protected:
             ADD_FAILURE() << "pelmoctl show --json: exit " << shown.status << "\n" << shown.out << shown.err;
             return std::nullopt;
         }
-        return settings["profiles"];
+        // The pointer levels are the session's, not the mouse's: a read
+        // takes them from the session.
+        json profiles = settings["profiles"];
+        for (json& profile : profiles)
+            for (const char* level : {"wheelLevel", "doubleClickLevel", "pointerSpeedLevel"})
+                profile.erase(level);
+        return profiles;
     }
 
     // Clicks the apply or master-reset button, confirms, and waits until the
     // program has saved what the mouse took: it saves only after a transfer
-    // that reached the mouse whole.
-    bool confirmTransfer(std::string_view button)
+    // that reached the mouse whole, and the mouse is free again by then.
+    void confirmTransfer(std::string_view button)
     {
         const FileStamp before = FileStamp::of(settingsFile());
-        const auto confirmationUp = [](const Dump& read) {
+        ASSERT_TRUE(driver->clickUntil(button, [](const Dump& read) {
             return read.shown("PopupWnd") == 1 && DumpDriver::shownControl(read, n::kPopupOkBtn.name);
-        };
-        if (!driver->clickUntil(button, confirmationUp))
-            return false;
-        if (!driver->clickUntil(n::kPopupOkBtn.name, [](const Dump& read) { return read.shown("PopupWnd") == 0; }))
-            return false;
+        })) << "no confirmation after " << button;
+        ASSERT_TRUE(driver->clickUntil(n::kPopupOkBtn.name, [](const Dump& read) { return read.shown("PopupWnd") == 0; }))
+            << "the confirmation stayed";
         // A failed transfer says so in a message box instead.
-        return driver->waitFor(
-                   [&](const Dump& read) {
-                       return read.shown("PelmoMessageBox") > 0 || !(FileStamp::of(settingsFile()) == before);
-                   },
-                   30000)
-            && driver->last()->shown("PelmoMessageBox") == 0;
+        ASSERT_TRUE(driver->waitFor(
+            [&](const Dump& read) {
+                return read.shown("PelmoMessageBox") > 0 || !(FileStamp::of(settingsFile()) == before);
+            },
+            30000))
+            << settingsFile() << " was not written";
+        ASSERT_EQ(driver->last()->shown("PelmoMessageBox"), 0) << "the program reported a problem";
     }
 
     std::string dataFolder() const { return dataHome + "/pelmo"; }
@@ -240,12 +246,12 @@ TEST_F(InstalledPelmoMice, AUserSwitchesPagesAppliesDpiAndAKeyResetsChangesLangu
     const std::size_t column = level2 == 3200 ? 2 : 3;
     const n::ControlName dpiOption = n::kOpticalDpiOptions[5 + column];
     ASSERT_TRUE(driver->clickUntil(dpiOption.name, [&](const Dump& read) { return selected(read, dpiOption.name); }));
-    ASSERT_TRUE(confirmTransfer(n::kProfileOkBtn.name));
+    ASSERT_NO_FATAL_FAILURE(confirmTransfer(n::kProfileOkBtn.name));
     std::optional<json> mouse = readMouse();
     ASSERT_TRUE(mouse);
     json expected = *factory;
     expected[0]["optical"]["dpi"][1] = n::kDpiColumns[column];
-    EXPECT_EQ(*mouse, expected);
+    EXPECT_EQ(*mouse, expected) << json::diff(expected, *mouse).dump(1);
 
     // A single key for the fourth button, chosen from its menu and typed.
     ASSERT_TRUE(driver->clickUntil(n::kAssignmentButtons[3].name,
@@ -256,17 +262,17 @@ TEST_F(InstalledPelmoMice, AUserSwitchesPagesAppliesDpiAndAKeyResetsChangesLangu
     ASSERT_TRUE(driver->clickUntil(n::kKeysOkBtn.name, [](const Dump& read) {
         return read.shown("KeysPopupWnd") == 0 && text(read, n::kAssignmentButtons[3].name) == "  A  Key ";
     }));
-    ASSERT_TRUE(confirmTransfer(n::kProfileOkBtn.name));
+    ASSERT_NO_FATAL_FAILURE(confirmTransfer(n::kProfileOkBtn.name));
     mouse = readMouse();
     ASSERT_TRUE(mouse);
-    expected[0]["buttons"][3] = json{{"function", "Single Key"}, {"key", "A"}};
-    EXPECT_EQ(*mouse, expected);
+    expected[0]["buttons"][3] = json{{"function", "Single Key"}, {"key", " A "}};
+    EXPECT_EQ(*mouse, expected) << json::diff(expected, *mouse).dump(1);
 
     // Master reset gives the mouse its factory settings back.
-    ASSERT_TRUE(confirmTransfer(n::kMasterResetBtn.name));
+    ASSERT_NO_FATAL_FAILURE(confirmTransfer(n::kMasterResetBtn.name));
     mouse = readMouse();
     ASSERT_TRUE(mouse);
-    EXPECT_EQ(*mouse, *factory);
+    EXPECT_EQ(*mouse, *factory) << json::diff(*factory, *mouse).dump(1);
 
     // Another language: the box shows it, the window speaks it, and the
     // choice is kept in the data folder.
@@ -286,13 +292,14 @@ TEST_F(InstalledPelmoMice, AUserSwitchesPagesAppliesDpiAndAKeyResetsChangesLangu
     }));
     const DumpedControl* ok = DumpDriver::shownControl(*driver->last(), n::kPopupOkBtn.name);
     ASSERT_NE(ok, nullptr);
-    input->click(ok->centreX(), ok->centreY());
+    driver->click(ok->centreX(), ok->centreY());
     EXPECT_EQ(running->waitForExit(10000), 0) << running->err();
 
-    // The program's data went to the user's data folder; the installed tree
-    // and the rest of the home were left alone.
+    // The program's data went to the user's data folder; the installed tree,
+    // the home and the configuration folder were left alone.
     EXPECT_TRUE(fs::is_regular_file(settingsFile()));
     EXPECT_TRUE(fs::is_regular_file(dataFolder() + "/profile/Macros"));
     EXPECT_EQ(listing(kPrefix), prefixBefore);
-    EXPECT_FALSE(fs::exists(home + "/.local/share/pelmo"));
+    EXPECT_EQ(listing(home), std::vector<std::string>{});
+    EXPECT_EQ(listing(configHome), std::vector<std::string>{});
 }

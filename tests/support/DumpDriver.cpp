@@ -17,6 +17,13 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 // How long one click is given to take before it is made again.
 constexpr unsigned kClickPatienceMs = 500;
+// How long the pointer rests on a control before the button goes down, as a
+// hand's does.
+// FIXME: a press sent in the same instant as the move into a drop-down that
+// has just opened is sometimes lost (the drop-down closes and nothing is
+// chosen); the pause keeps the scripts to what a hand does until that is
+// understood.
+constexpr auto kPointerRest = std::chrono::milliseconds(100);
 
 // The text without the blanks around it, which skins use to place it.
 std::string_view trimmed(std::string_view text)
@@ -65,12 +72,20 @@ bool DumpDriver::clickUntil(const Finder& find, const Check& done, unsigned time
                 return true;
             const DumpedControl* target = find(*now);
             if (target && target->enabled)
-                input_.click(target->centreX(), target->centreY());
+                click(target->centreX(), target->centreY());
         }
         if (waitFor(done, kClickPatienceMs))
             return true;
     } while (Clock::now() < deadline);
     return false;
+}
+
+bool DumpDriver::click(int x, int y)
+{
+    if (!input_.motion(x, y))
+        return false;
+    std::this_thread::sleep_for(kPointerRest);
+    return input_.button(1, true) && input_.button(1, false);
 }
 
 bool DumpDriver::clickUntil(std::string_view name, const Check& done, unsigned timeoutMs)

@@ -32,6 +32,8 @@ public:
     // that took from one that did not.
     bool clickUntil(const Finder& find, const Check& done, unsigned timeoutMs = 15000);
     bool clickUntil(std::string_view name, const Check& done, unsigned timeoutMs = 15000);
+    // Moves the pointer to a point of the screen and clicks there, once.
+    bool click(int x, int y);
     // Presses and releases a key (the window layer's virtual-key code) once,
     // then waits for `done`.
     bool tapUntil(unsigned virtualKey, const Check& done, unsigned timeoutMs = 5000);
