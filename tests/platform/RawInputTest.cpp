@@ -8,8 +8,7 @@
 #include "platform/input/XInput2RawInput.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
-#include "tests/support/XTestInput.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/XvfbTest.h"
 
 #include <X11/Xlib.h>
 
@@ -81,33 +80,31 @@ struct ForeignWindow {
     Window window = 0;
 };
 
-TEST(XInput2RawInput, HearsKeysAndButtonsSentToAnotherProgramsWindow)
+using XInput2RawInputOnXvfb = test::XvfbTest<>;
+
+TEST_F(XInput2RawInputOnXvfb, HearsKeysAndButtonsSentToAnotherProgramsWindow)
 {
-    test::XvfbServer xvfb;
-    ASSERT_TRUE(xvfb.running()) << "Xvfb did not start";
+    std::unique_ptr<WindowSystem> windows = connect();
+    ASSERT_TRUE(windows);
     std::string error;
-    std::unique_ptr<WindowSystem> windows = WindowSystem::open(WindowSystem::Choice::X11, xvfb.display(), &error);
-    ASSERT_TRUE(windows) << error;
     auto source = XInput2RawInput::open(windows->backend(), xvfb.display(), &error);
     ASSERT_TRUE(source) << error;
     ForeignWindow other(xvfb.display());
     ASSERT_TRUE(other.x);
-    test::XTestInput input(xvfb.display());
-    ASSERT_TRUE(input.ready());
 
-    input.tap(0x41); // before recording: not heard
+    input->tap(0x41); // before recording: not heard
     windows->loop().runUntil([] { return false; }, 200);
 
     std::vector<RawInputPacket> got;
     source->start([&](const RawInputPacket& packet) { got.push_back(packet); });
     windows->loop().runUntil([] { return false; }, 100);
-    input.key(0x41, true);
-    input.key(0x41, false);
-    input.tap(0xA0);
-    input.tap(0xA1);
-    input.click(50, 50, 1);
-    input.click(50, 50, 4);
-    input.click(50, 50, 8);
+    input->key(0x41, true);
+    input->key(0x41, false);
+    input->tap(0xA0);
+    input->tap(0xA1);
+    input->click(50, 50, 1);
+    input->click(50, 50, 4);
+    input->click(50, 50, 8);
     const std::size_t expected = 12;
     windows->loop().runUntil([&] { return got.size() >= expected; }, 5000);
     source->stop();

@@ -10,8 +10,7 @@
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/x11/X11Display.h"
-#include "tests/support/XTestInput.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/XvfbTest.h"
 
 using namespace pelmo;
 using namespace pelmo::platform;
@@ -206,16 +205,13 @@ TEST_F(MessageBoxOnHeadless, QuittingWhileTheBoxIsUpClosesItAndAnOwnerDisabledBe
     EXPECT_TRUE(windows->loop().quitReceived());
 }
 
-TEST(WindowMessageBoxOnX11, TheBoxAppearsOnTheServerAndAKeyFromTheKeyboardClosesIt)
+using WindowMessageBoxOnX11 = test::XvfbTest<>;
+
+TEST_F(WindowMessageBoxOnX11, TheBoxAppearsOnTheServerAndAKeyFromTheKeyboardClosesIt)
 {
-    test::XvfbServer xvfb;
-    ASSERT_TRUE(xvfb.running()) << "Xvfb did not start";
-    std::string error;
-    std::unique_ptr<WindowSystem> windows = WindowSystem::open(WindowSystem::Choice::X11, xvfb.display(), &error);
-    ASSERT_TRUE(windows) << error;
+    std::unique_ptr<WindowSystem> windows = connect();
+    ASSERT_TRUE(windows);
     auto& x11 = static_cast<X11Display&>(windows->backend());
-    test::XTestInput input(xvfb.display());
-    ASSERT_TRUE(input.ready());
 
     WindowMessageBox messages(*windows);
     bool seen = false;
@@ -228,7 +224,7 @@ TEST(WindowMessageBoxOnX11, TheBoxAppearsOnTheServerAndAKeyFromTheKeyboardCloses
                 return x11.grabScreen().pixel(rect.left + rect.width() / 2, rect.top + 40) == bodyColour;
             },
             5000);
-        input.tap(VK_ESCAPE);
+        input->tap(VK_ESCAPE);
         closedByKey = windows->loop().runUntil([&] { return !windows->isWindow(box); }, 5000);
         if (!closedByKey)
             windows->sendMessage(box, WM_CLOSE);

@@ -7,7 +7,7 @@
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/x11/X11Display.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/XvfbTest.h"
 
 #include <X11/Xlib.h>
 
@@ -35,13 +35,12 @@ unsigned long serverFocus(const std::string& display)
 
 } // namespace
 
-TEST(X11DisplayFocus, AWindowAndItsPopupShownTogetherSettleWithThePopupActive)
+using X11DisplayFocus = test::XvfbTest<>;
+
+TEST_F(X11DisplayFocus, AWindowAndItsPopupShownTogetherSettleWithThePopupActive)
 {
-    test::XvfbServer xvfb;
-    ASSERT_TRUE(xvfb.running()) << "Xvfb did not start";
-    std::string error;
-    std::unique_ptr<WindowSystem> windows = WindowSystem::open(WindowSystem::Choice::X11, xvfb.display(), &error);
-    ASSERT_TRUE(windows) << error;
+    std::unique_ptr<WindowSystem> windows = connect();
+    ASSERT_TRUE(windows);
     auto& x11 = static_cast<X11Display&>(windows->backend());
     windows->registerClass(WindowClass{"PlainWnd", 0, &plainProcedure});
     CreateStruct params;

@@ -6,8 +6,7 @@
 #include "app/settings/StoredText.h"
 #include "device/ProfileImage.h"
 #include "tests/shell/ShellTestSupport.h"
-#include "tests/support/XTestInput.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/XvfbTest.h"
 #include "ui/controls/COptionUI.h"
 
 // Last: Xlib's macros (None, Status) would rewrite the project's names.
@@ -18,20 +17,14 @@ namespace n = pelmo::app::names;
 
 namespace {
 
-// The X server outlives the program, which the fixture's TearDown ends.
-class MacroRecordingOnX : public test::ProgramTest {
-protected:
-    test::XvfbServer xvfb;
-};
+using MacroRecordingOnX = test::XvfbTest<test::ProgramTest>;
 
 // Presses made with XTest while another program's window has the focus
 // reach the macro through XInput2, and an apply sends exactly that macro.
 TEST_F(MacroRecordingOnX, RecordsKeysTypedIntoAnotherWindowAndAppliesThemToTheMouse)
 {
-    ASSERT_TRUE(xvfb.running()) << "Xvfb did not start";
-    std::string error;
-    auto server = platform::WindowSystem::open(platform::WindowSystem::Choice::X11, xvfb.display(), &error);
-    ASSERT_TRUE(server) << error;
+    std::unique_ptr<platform::WindowSystem> server = connect();
+    ASSERT_TRUE(server);
     ASSERT_TRUE(startOn(std::move(server)));
     ASSERT_TRUE(settle());
     ui::CUIManager& manager = window().Manager();
@@ -51,12 +44,10 @@ TEST_F(MacroRecordingOnX, RecordsKeysTypedIntoAnotherWindowAndAppliesThemToTheMo
     XSetInputFocus(other, editor, RevertToParent, CurrentTime);
     XSync(other, False);
 
-    test::XTestInput input(xvfb.display());
-    ASSERT_TRUE(input.ready());
-    input.key(0x41, true);
+    input->key(0x41, true);
     windows().loop().runUntil([] { return false; }, 120);
-    input.key(0x41, false);
-    input.tap(0xA1); // right Shift
+    input->key(0x41, false);
+    input->tap(0xA1); // right Shift
     app::SettingsStore& store = program->Store();
     ASSERT_TRUE(windows().loop().runUntil([&] { return store.macros[0].eventCount >= 7; }, 5000));
     manager.DispatchNotification(control(n::kMacroRecordStopBtn.name), "click");

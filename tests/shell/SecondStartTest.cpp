@@ -9,7 +9,7 @@
 #include "platform/x11/X11Display.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "ChildProcess.h"
-#include "XvfbServer.h"
+#include "XvfbTest.h"
 
 #include <X11/Xlib.h>
 
@@ -59,20 +59,14 @@ int stackPlace(Display* display, Window window)
     return place;
 }
 
-TEST_F(SecondStart, OnAScreenASecondStartBringsTheRunningWindowToTheFrontAndEndsQuietly)
+// The program's window on an X server that outlives it: the fixture ends
+// the program before the server stops.
+using SecondStartOnXvfb = test::XvfbTest<test::ProgramTest>;
+
+TEST_F(SecondStartOnXvfb, OnAScreenASecondStartBringsTheRunningWindowToTheFrontAndEndsQuietly)
 {
-    test::XvfbServer xvfb;
-    ASSERT_TRUE(xvfb.running()) << "Xvfb did not start";
-    // The program leaves the server before the server stops, however the
-    // test ends.
-    struct LeavesFirst {
-        std::unique_ptr<app::CPelmoMiceApp>& program;
-        ~LeavesFirst() { program.reset(); }
-    } leavesFirst{program};
-    std::string error;
-    std::unique_ptr<platform::WindowSystem> screen =
-        platform::WindowSystem::open(platform::WindowSystem::Choice::X11, xvfb.display(), &error);
-    ASSERT_TRUE(screen) << error;
+    std::unique_ptr<platform::WindowSystem> screen = connect();
+    ASSERT_TRUE(screen);
     auto& x11 = static_cast<platform::X11Display&>(screen->backend());
     ASSERT_TRUE(startOn(std::move(screen)));
     ASSERT_TRUE(settle());

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/system/ExecutableSearch.h"
+
 namespace pelmo::test {
 
 XvfbServer::XvfbServer()
@@ -43,6 +45,8 @@ XvfbServer::XvfbServer()
     if (!number.empty())
         display_ = ":" + number;
 }
+
+bool XvfbServer::installed() { return !platform::findOnPath("Xvfb").empty(); }
 
 XvfbServer::~XvfbServer()
 {

@@ -14,6 +14,10 @@ public:
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
 
+    // Whether an Xvfb program is on PATH: without one a test has nothing to
+    // run against, while one that is there and does not start is a fault.
+    static bool installed();
+
     bool running() const { return !display_.empty(); }
     // ":N", for XOpenDisplay or $DISPLAY.
     const std::string& display() const { return display_; }

@@ -9,8 +9,7 @@
 #include <functional>
 
 #include "platform/x11/X11Display.h"
-#include "tests/support/XTestInput.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/XvfbTest.h"
 #include "tests/ui/WindowTestSupport.h"
 #include "ui/layout/CVerticalLayoutUI.h"
 #include "ui/painter/WindowShape.h"
@@ -23,22 +22,18 @@ using pelmo::test::TestWindow;
 
 namespace {
 
+using X11DisplayOnXvfb = test::XvfbTest<>;
 
 constexpr std::uint32_t windowColour = 0xFF3060A0;
 constexpr std::uint32_t buttonColour = 0xFFC04040;
 
 } // namespace
 
-TEST(X11Display, ShapedWindowAppearsAndASyntheticClickReachesItsButton)
+TEST_F(X11DisplayOnXvfb, ShapedWindowAppearsAndASyntheticClickReachesItsButton)
 {
-    test::XvfbServer xvfb;
-    ASSERT_TRUE(xvfb.running()) << "Xvfb did not start";
-    std::string error;
-    std::unique_ptr<WindowSystem> windows = WindowSystem::open(WindowSystem::Choice::X11, xvfb.display(), &error);
-    ASSERT_TRUE(windows) << error;
+    std::unique_ptr<WindowSystem> windows = connect();
+    ASSERT_TRUE(windows);
     auto& x11 = static_cast<X11Display&>(windows->backend());
-    test::XTestInput input(xvfb.display());
-    ASSERT_TRUE(input.ready()) << "the server has no XTest extension";
     ASSERT_TRUE(x11.hasShape());
 
     auto* root = new CVerticalLayoutUI;
@@ -62,9 +57,9 @@ TEST(X11Display, ShapedWindowAppearsAndASyntheticClickReachesItsButton)
         }));
         EXPECT_NE(shot.pixel(101, 101), windowColour);
 
-        ASSERT_TRUE(input.motion(200, 140));
-        ASSERT_TRUE(input.button(1, true));
-        ASSERT_TRUE(input.button(1, false));
+        ASSERT_TRUE(input->motion(200, 140));
+        ASSERT_TRUE(input->button(1, true));
+        ASSERT_TRUE(input->button(1, false));
         EXPECT_TRUE(test::runUntil(*windows, [&] { return window.logged("click:ok_btn"); }));
         EXPECT_TRUE(button->received(UIEventType::ButtonDown));
     }

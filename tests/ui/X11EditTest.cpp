@@ -7,8 +7,7 @@
 #include <thread>
 
 #include "platform/x11/X11Display.h"
-#include "tests/support/XTestInput.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/XvfbTest.h"
 #include "tests/ui/WindowTestSupport.h"
 #include "ui/controls/CEditUI.h"
 #include "ui/controls/CEditWnd.h"
@@ -142,16 +141,13 @@ constexpr std::uint32_t windowColour = 0xFF3060A0;
 
 } // namespace
 
-TEST(X11Edit, TypingThroughTheServerEditsTheTextAndTheClipboardIsSharedWithOtherClients)
+using X11Edit = test::XvfbTest<>;
+
+TEST_F(X11Edit, TypingThroughTheServerEditsTheTextAndTheClipboardIsSharedWithOtherClients)
 {
-    test::XvfbServer xvfb;
-    ASSERT_TRUE(xvfb.running()) << "Xvfb did not start";
-    std::string error;
-    std::unique_ptr<WindowSystem> windows = WindowSystem::open(WindowSystem::Choice::X11, xvfb.display(), &error);
-    ASSERT_TRUE(windows) << error;
+    std::unique_ptr<WindowSystem> windows = connect();
+    ASSERT_TRUE(windows);
     auto& x11 = static_cast<X11Display&>(windows->backend());
-    test::XTestInput input(xvfb.display());
-    ASSERT_TRUE(input.ready()) << "the server has no XTest extension";
     {
         auto* root = new CVerticalLayoutUI;
         root->SetBkColor(windowColour);
@@ -167,23 +163,23 @@ TEST(X11Edit, TypingThroughTheServerEditsTheTextAndTheClipboardIsSharedWithOther
         }));
 
         auto key = [&](unsigned virtualKey) {
-            input.key(virtualKey, true);
-            input.key(virtualKey, false);
+            input->key(virtualKey, true);
+            input->key(virtualKey, false);
         };
         auto withControl = [&](unsigned virtualKey) {
-            input.key(VK_CONTROL, true);
+            input->key(VK_CONTROL, true);
             key(virtualKey);
-            input.key(VK_CONTROL, false);
+            input->key(VK_CONTROL, false);
         };
-        ASSERT_TRUE(input.motion(200, 62));
-        input.button(1, true);
-        input.button(1, false);
+        ASSERT_TRUE(input->motion(200, 62));
+        input->button(1, true);
+        input->button(1, false);
         ASSERT_TRUE(test::runUntil(*windows, [&] { return edit->GetEditWindow() != nullptr; }));
         key('H');
         key('I');
-        input.key(VK_SHIFT, true);
+        input->key(VK_SHIFT, true);
         key('1');
-        input.key(VK_SHIFT, false);
+        input->key(VK_SHIFT, false);
         ASSERT_TRUE(test::runUntil(*windows, [&] { return edit->GetText() == "hi!"; })) << edit->GetText();
         EXPECT_EQ(window.count("textchanged:name_edit"), 3u);
         // A key of another script, which has no virtual-key code.

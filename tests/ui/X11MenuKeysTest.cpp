@@ -3,8 +3,7 @@
 #include <vector>
 
 #include "platform/x11/X11Display.h"
-#include "tests/support/XTestInput.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/XvfbTest.h"
 #include "tests/ui/WindowTestSupport.h"
 #include "ui/controls/CButtonUI.h"
 #include "ui/layout/CVerticalLayoutUI.h"
@@ -77,17 +76,14 @@ private:
 
 } // namespace
 
-TEST(X11MenuKeys, ARealClickOpensTheMenuTheKeyboardChoosesAndKeysFollowTheirLabels)
+using X11MenuKeys = test::XvfbTest<>;
+
+TEST_F(X11MenuKeys, ARealClickOpensTheMenuTheKeyboardChoosesAndKeysFollowTheirLabels)
 {
-    test::XvfbServer xvfb;
-    ASSERT_TRUE(xvfb.running()) << "Xvfb did not start";
-    std::string error;
-    std::unique_ptr<WindowSystem> windows = WindowSystem::open(WindowSystem::Choice::X11, xvfb.display(), &error);
-    ASSERT_TRUE(windows) << error;
+    std::unique_ptr<WindowSystem> windows = connect();
+    ASSERT_TRUE(windows);
     windows->loop().setPreTranslate(&CUIManager::TranslateMessage);
     auto& x11 = static_cast<X11Display&>(windows->backend());
-    test::XTestInput input(xvfb.display());
-    ASSERT_TRUE(input.ready()) << "the server has no XTest extension";
     UIApplication app;
     {
         auto* root = new CVerticalLayoutUI;
@@ -116,13 +112,13 @@ TEST(X11MenuKeys, ARealClickOpensTheMenuTheKeyboardChoosesAndKeysFollowTheirLabe
             return x11.grabScreen().pixel(200, 200) == windowColour;
         }));
 
-        ASSERT_TRUE(input.click(200, 65));
+        ASSERT_TRUE(input->click(200, 65));
         ASSERT_TRUE(test::runUntil(*windows, [&] { return CMenuUI::OpenMenus().size() == 1; }));
         ASSERT_TRUE(test::runUntil(*windows, [&] {
             return windows->activeWindow() == CMenuUI::OpenMenus()[0]->GetHWND();
         }));
         for (unsigned key : {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}) {
-            input.tap(key);
+            input->tap(key);
             // Each key lands in the menu that has the keyboard then.
             test::runUntil(*windows, [] { return false; }, 100);
         }
