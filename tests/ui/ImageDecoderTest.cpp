@@ -105,8 +105,9 @@ TEST(ImageDecoderTest, ABmpFileMustHoldEveryPixelRowItsHeaderClaims)
         SCOPED_TRACE(c.what);
         auto image = ImageDecoder::decode(bmp24(c.width, c.height, c.pixelBytes), 0);
         EXPECT_EQ(static_cast<bool>(image), c.decodes);
-        if (image)
+        if (image) {
             EXPECT_EQ(image->bitmap.pixel(2, 1), 0xFF808080u);
+        }
     }
 }
 
