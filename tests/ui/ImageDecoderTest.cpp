@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <span>
+#include <vector>
 
 #include "platform/files/AtomicFile.h"
 #include "platform/graphics/PngWriter.h"
@@ -54,9 +55,60 @@ TEST(ImageDecoderTest, OpaqueImagesHaveNoAlphaUnlessTheMaskColourOccurs)
 TEST(ImageDecoderTest, HostileOrBrokenFilesYieldNothing)
 {
     for (const char* name : {"huge_dimensions.png", "truncated.png", "progressive.jpg", "oversized_huffman_table.jpg",
-                             "skin.zip", "zero_length_idat.png", "idat_longer_than_file.png"})
+                             "skin.zip", "zero_length_idat.png", "idat_longer_than_file.png",
+                             "header_claiming_rows_past_the_end.bmp"})
         EXPECT_FALSE(decodeFixture(name)) << name;
     EXPECT_FALSE(ImageDecoder::decode({}, 0));
+}
+
+// A BMP file of 24-bit pixels with the usual 40-byte header, whose header
+// claims `width` x `height` pixels, followed by `pixelBytes` bytes of grey.
+std::vector<std::uint8_t> bmp24(int width, int height, std::size_t pixelBytes)
+{
+    std::vector<std::uint8_t> file(54 + pixelBytes, 0x80);
+    auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(file.size()));
+    put32(6, 0);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(width));
+    put32(22, static_cast<std::uint32_t>(height));
+    put32(26, 1 | 24 << 16); // one plane, 24 bits per pixel
+    for (std::size_t at = 30; at < 54; at += 4)
+        put32(at, 0); // no compression, sizes and palette left to the reader
+    return file;
+}
+
+TEST(ImageDecoderTest, ABmpFileMustHoldEveryPixelRowItsHeaderClaims)
+{
+    // Three pixels of 24 bits are 9 bytes a row, padded to 12.
+    struct Case {
+        const char* what;
+        int width;
+        int height;
+        std::size_t pixelBytes;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"every row padded", 3, 2, 24, true},
+        {"the last row without its padding", 3, 2, 21, true},
+        {"the last row one byte short", 3, 2, 20, false},
+        {"a top-down picture one row short", 3, -2, 12, false},
+        {"a header alone claiming millions of pixels", 4000, 2000, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto image = ImageDecoder::decode(bmp24(c.width, c.height, c.pixelBytes), 0);
+        EXPECT_EQ(static_cast<bool>(image), c.decodes);
+        if (image) {
+            EXPECT_EQ(image->bitmap.pixel(2, 1), 0xFF808080u);
+        }
+    }
 }
 
 // 301 x 3 pixels: enough for several runs of whole vector groups, and an odd

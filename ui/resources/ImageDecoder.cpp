@@ -105,6 +105,37 @@ bool isAcceptablePng(std::span<const std::uint8_t> bytes)
     return true; // a truncated chunk header: stb_image refuses the file
 }
 
+std::uint32_t littleEndian32(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at + 2]} << 16 |
+           std::uint32_t{bytes[at + 3]} << 24;
+}
+
+// Whether a file stb_image takes for a BMP picture of `width` x `height`
+// pixels holds every pixel row its header claims. The version we build with
+// reads past the end of a BMP file as zeros, so a header of a few dozen bytes
+// claiming millions of pixels decodes, for seconds, into a picture that is
+// not in the file (found by fuzzing). Only the last row may lack its padding.
+// Anything else is no BMP file and passes.
+bool holdsEveryBmpRow(std::span<const std::uint8_t> bytes, int width, int height)
+{
+    if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M')
+        return true;
+    if (bytes.size() < 18)
+        return false;
+    const std::uint32_t pixelOffset = littleEndian32(bytes, 10);
+    // The old 12-byte header keeps the bits per pixel at 24, the others at 28.
+    const std::size_t bitsAt = littleEndian32(bytes, 14) == 12 ? 24 : 28;
+    if (bytes.size() < bitsAt + 2)
+        return false;
+    const std::uint64_t bitsPerPixel = std::uint64_t{bytes[bitsAt]} | std::uint64_t{bytes[bitsAt + 1]} << 8;
+    const std::uint64_t rowBits = static_cast<std::uint64_t>(width) * bitsPerPixel;
+    const std::uint64_t stride = (rowBits + 31) / 32 * 4;
+    const std::uint64_t needed =
+        pixelOffset + stride * static_cast<std::uint64_t>(height - 1) + (rowBits + 7) / 8;
+    return needed <= bytes.size();
+}
+
 // Where the markers after a JPEG start-of-image begin, or 0 when the bytes
 // are not a JPEG file to stb_image, which takes any number of 0xFF fill
 // bytes before the SOI marker's 0xD8.
@@ -135,6 +166,8 @@ std::unique_ptr<LoadedImage> ImageDecoder::decode(std::span<const std::uint8_t> 
         return nullptr;
     if (width <= 0 || height <= 0 || width > maxSide || height > maxSide ||
         static_cast<long long>(width) * height > maxPixels)
+        return nullptr;
+    if (!holdsEveryBmpRow(bytes, width, height))
         return nullptr;
 
     int decodedWidth = 0;
