@@ -19,6 +19,7 @@
 #include "platform/window/WindowSystem.h"
 #include "platform/x11/X11InstanceNotice.h"
 #include "platform/x11/X11KeyMap.h"
+#include "platform/x11/X11OpenFailure.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -270,7 +271,7 @@ std::unique_ptr<X11Display> X11Display::open(const std::string& name, std::strin
     impl->display = XOpenDisplay(name.empty() ? nullptr : name.c_str());
     if (!impl->display) {
         if (error)
-            *error = "cannot open X display " + (name.empty() ? std::string("$DISPLAY") : name);
+            *error = x11OpenFailure(name);
         return nullptr;
     }
     Display* display = impl->display;

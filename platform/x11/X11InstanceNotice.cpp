@@ -5,6 +5,8 @@
 #include <memory>
 #include <strings.h>
 
+#include "platform/x11/X11OpenFailure.h"
+
 namespace pelmo::platform {
 
 namespace {
@@ -69,7 +71,7 @@ X11InstanceNotice::Result X11InstanceNotice::send(std::string_view windowClass, 
     DisplayConnection connection(XOpenDisplay(display.empty() ? nullptr : display.c_str()));
     if (!connection) {
         if (error)
-            *error = "cannot open X display " + (display.empty() ? std::string("$DISPLAY") : display);
+            *error = x11OpenFailure(display);
         return Result::NoDisplay;
     }
     Display* x = connection.get();

@@ -6,6 +6,8 @@
 #include "platform/window/WindowSystem.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11InstanceNotice.h"
+#include "platform/x11/X11OpenFailure.h"
+#include "tests/support/ScopedVariable.h"
 #include "tests/support/XvfbServer.h"
 
 #include <X11/Xlib.h>
@@ -108,4 +110,24 @@ TEST(X11InstanceNotice, AnUnreachableDisplayIsReported)
     std::string error;
     EXPECT_EQ(X11InstanceNotice::send("MSUIMainFrame", ":4093", &error), X11InstanceNotice::Result::NoDisplay);
     EXPECT_NE(error.find(":4093"), std::string::npos);
+}
+
+TEST(X11OpenFailure, NamesTheDisplayXlibTriedOrSaysThatNoneIsSet)
+{
+    struct Case {
+        const char* environment; // $DISPLAY, or null for unset
+        std::string name;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, "", "$DISPLAY is not set"},
+        {":97", "", "\":97\""},
+        {":97", ":41", "\":41\""},
+    };
+    for (const Case& c : cases) {
+        test::ScopedVariable display("DISPLAY",
+                                     c.environment ? std::optional<std::string>(c.environment) : std::nullopt);
+        const std::string message = x11OpenFailure(c.name);
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+    }
 }
