@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/system/Prefault.h"
+
 namespace pelmo::platform {
 
 namespace {
@@ -115,7 +117,11 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, 
     // (the skins' pictures are megabytes, read at every start). A file that
     // is longer than it said, or one that says 0 as /proc's do, gets more
     // room as it goes.
-    std::vector<std::uint8_t> bytes(std::min(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), limit));
+    std::vector<std::uint8_t> bytes;
+    const std::size_t claimed = std::min(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), limit);
+    bytes.reserve(claimed);
+    prefaultForWriting(bytes.data(), claimed);
+    bytes.resize(claimed);
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {

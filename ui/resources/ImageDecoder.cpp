@@ -1,7 +1,6 @@
 #include "ui/resources/ImageDecoder.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
 #include <limits>
 
@@ -159,12 +158,12 @@ std::unique_ptr<LoadedImage> decodeOpaqueBmp(const BmpRows& rows, std::uint32_t 
 {
     const int width = rows.width();
     const int height = rows.height();
-    auto* pixels = static_cast<std::uint32_t*>(
-        std::malloc(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(std::uint32_t)));
-    if (!pixels)
+    // Every pixel is written below; the surface's block comes as fresh pages.
+    platform::Surface surface(width, height);
+    if (surface.isEmpty())
         return nullptr;
     bool keyed = false;
-    std::uint32_t* out = pixels;
+    std::uint32_t* out = surface.pixels().data();
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* in = rows.row(y);
         for (int x = 0; x < width; ++x, in += 3) {
@@ -177,7 +176,7 @@ std::unique_ptr<LoadedImage> decodeOpaqueBmp(const BmpRows& rows, std::uint32_t 
     }
     auto image = std::make_unique<LoadedImage>();
     image->hasAlpha = keyed;
-    image->bitmap = platform::Surface::adopt(width, height, pixels);
+    image->bitmap = std::move(surface);
     image->width = width;
     image->height = height;
     image->mask = mask;
