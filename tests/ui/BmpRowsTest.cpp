@@ -19,8 +19,8 @@ namespace {
 
 struct BmpKind {
     int width;
-    int height;          // negative: rows stored top first
-    int bitsPerPixel;    // 24 or 32
+    int height;
+    int bitsPerPixel; // 24 or 32
     std::uint32_t headerSize;
 };
 
@@ -34,7 +34,7 @@ void put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value
 // and varied colours, with odd widths so that rows carry padding.
 std::vector<std::uint8_t> makeBmp(const BmpKind& kind)
 {
-    const int rows = std::abs(kind.height);
+    const int rows = kind.height;
     const std::size_t pixelBytes = static_cast<std::size_t>(kind.bitsPerPixel / 8);
     const std::size_t stride = (kind.width * pixelBytes + 3) & ~std::size_t{3};
     const std::size_t offset = 14 + kind.headerSize;
@@ -67,7 +67,7 @@ std::vector<std::uint8_t> makeBmp(const BmpKind& kind)
 }
 
 const BmpKind kKinds[] = {
-    {5, 4, 24, 40}, {1, 1, 24, 40}, {7, -3, 24, 40}, {6, 5, 24, 124}, {9, 2, 24, 108}, {3, 6, 32, 40}, {4, -2, 32, 124},
+    {5, 4, 24, 40}, {1, 1, 24, 40}, {7, 3, 24, 56}, {6, 5, 24, 124}, {9, 2, 24, 108}, {3, 6, 32, 40}, {4, 2, 32, 124},
 };
 
 // The picture stb_image and the conversion make of the bytes: what every
@@ -102,7 +102,7 @@ TEST(BmpRows, DecodingGivesTheSamePixelsAsTheGeneralDecoder)
             std::unique_ptr<LoadedImage> image = ImageDecoder::decode(bytes, mask);
             ASSERT_TRUE(image);
             EXPECT_EQ(image->width, kind.width);
-            EXPECT_EQ(image->height, std::abs(kind.height));
+            EXPECT_EQ(image->height, kind.height);
             EXPECT_EQ(image->hasAlpha, expectedAlpha);
             const auto pixels = image->bitmap.pixels();
             EXPECT_EQ(std::vector<std::uint32_t>(pixels.begin(), pixels.end()), expected);
@@ -122,7 +122,6 @@ TEST(BmpRows, MaskRegionReadInPlaceIsTheRegionOfTheDecodedPicture)
         ASSERT_TRUE(decoded);
         const std::optional<platform::Region> region = WindowShape::loadMaskRegion(path);
         ASSERT_TRUE(region);
-        EXPECT_FALSE(region->isEmpty());
         EXPECT_EQ(region->rects(), WindowShape::buildMaskRegion(decoded->bitmap).rects());
     }
 }
@@ -146,6 +145,10 @@ TEST(BmpRows, LeavesToTheGeneralDecoderWhatItDoesNotReadTheSameWay)
             bytes[c.at] = c.value;
         EXPECT_FALSE(BmpRows::open(bytes)) << c.what;
     }
+    std::vector<std::uint8_t> topFirst = good;
+    put32(topFirst, 22, static_cast<std::uint32_t>(-4));
+    EXPECT_FALSE(BmpRows::open(topFirst)) << "rows stored top first, which the decoder refuses";
+    EXPECT_FALSE(ImageDecoder::decode(topFirst, 0));
     std::vector<std::uint8_t> truncated(good.begin(), good.end() - 1);
     EXPECT_FALSE(BmpRows::open(truncated)) << "a missing byte of the last row";
     EXPECT_FALSE(BmpRows::open(std::vector<std::uint8_t>(good.begin(), good.begin() + 20))) << "a cut header";

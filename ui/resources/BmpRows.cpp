@@ -1,7 +1,5 @@
 #include "ui/resources/BmpRows.h"
 
-#include <cstdlib>
-
 namespace pelmo::ui {
 
 namespace {
@@ -37,13 +35,12 @@ std::optional<BmpRows> BmpRows::open(std::span<const std::uint8_t> bytes)
     // With no colour table stb_image wants the pixels right after the header.
     if (planes != 1 || (bits != 24 && bits != 32) || compression != 0 || offset != fileHeader + headerSize)
         return std::nullopt;
-    if (width <= 0 || height == 0 || height == INT32_MIN || static_cast<std::uint32_t>(width) > largestSide
-        || static_cast<std::uint32_t>(std::abs(height)) > largestSide)
+    if (width <= 0 || height <= 0 || static_cast<std::uint32_t>(width) > largestSide
+        || static_cast<std::uint32_t>(height) > largestSide)
         return std::nullopt;
     BmpRows rows;
     rows.width_ = width;
-    rows.height_ = std::abs(height);
-    rows.bottomUp_ = height > 0;
+    rows.height_ = height;
     rows.bytesPerPixel_ = bits / 8;
     // Rows are padded to whole 32-bit words.
     rows.stride_ = (static_cast<std::size_t>(width) * rows.bytesPerPixel_ + 3) & ~std::size_t{3};

@@ -11,8 +11,9 @@ namespace pelmo::ui {
 // reading them in place spares converting a whole picture before a few of
 // its pixels are looked at. Only files that stb_image reads the same way are
 // taken (a BITMAPINFOHEADER or a later one, one plane, no compression, the
-// pixels right after the header, every row present); anything else gives
-// none and is left to the general decoder.
+// pixels right after the header, rows stored bottom first, every row
+// present); anything else gives none and is left to the general decoder,
+// which refuses rows stored top first as it always has.
 class BmpRows {
 public:
     static std::optional<BmpRows> open(std::span<const std::uint8_t> bytes);
@@ -24,8 +25,7 @@ public:
     // Row `y` counted from the top.
     const std::uint8_t* row(int y) const
     {
-        const int stored = bottomUp_ ? height_ - 1 - y : y;
-        return pixels_ + static_cast<std::size_t>(stored) * stride_;
+        return pixels_ + static_cast<std::size_t>(height_ - 1 - y) * stride_;
     }
 
 private:
@@ -36,7 +36,6 @@ private:
     int width_ = 0;
     int height_ = 0;
     int bytesPerPixel_ = 0;
-    bool bottomUp_ = true;
 };
 
 } // namespace pelmo::ui
