@@ -67,14 +67,15 @@ std::optional<Region> WindowShape::loadMaskRegion(const std::string& path)
     std::optional<std::vector<std::uint8_t>> bytes = platform::readWholeFile(path, ResourceReader::imageLimit);
     if (!bytes)
         return std::nullopt;
-    // An uncompressed BMP, as the program's mask is, is read in place: only
-    // whether each pixel is white matters, so no picture is made of it.
-    if (std::optional<BmpRows> rows = BmpRows::open(*bytes)) {
-        const std::size_t step = static_cast<std::size_t>(rows->bytesPerPixel());
+    // A 24-bit BMP, as the program's mask is, is read in place: its pixels
+    // are opaque, so only whether each is white matters and no picture is
+    // made of it. (A 32-bit one goes through the decoder, whose
+    // premultiplied pixels depend on their alpha.)
+    if (std::optional<BmpRows> rows = BmpRows::open(*bytes); rows && rows->bytesPerPixel() == 3) {
         return collectRuns(
             rows->width(), rows->height(), [&](int y) { return rows->row(y); },
-            [step](const std::uint8_t* row, int x) {
-                const std::uint8_t* pixel = row + static_cast<std::size_t>(x) * step;
+            [](const std::uint8_t* row, int x) {
+                const std::uint8_t* pixel = row + static_cast<std::size_t>(x) * 3;
                 return (pixel[0] & pixel[1] & pixel[2]) == 0xFF;
             });
     }
