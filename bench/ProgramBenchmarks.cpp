@@ -55,10 +55,25 @@ long residentKb(pid_t pid)
 }
 
 // The processor time a process has used so far, in milliseconds (user and
-// system, at the kernel's tick resolution); 0 when unknown.
+// system, every thread): from the scheduler's nanosecond counts where the
+// kernel keeps them, else at the kernel's tick resolution; 0 when unknown.
 double processorMs(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string folder = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    double scheduled = 0;
+    bool counted = false;
+    for (const auto& task : std::filesystem::directory_iterator(folder + "/task", error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        unsigned long long runNs = 0;
+        if (schedstat >> runNs) {
+            scheduled += static_cast<double>(runNs) / 1e6;
+            counted = true;
+        }
+    }
+    if (counted)
+        return scheduled;
+    std::ifstream stat(folder + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     // The fields after the command name, which ends with the last ')'.
     const std::size_t end = text.rfind(')');

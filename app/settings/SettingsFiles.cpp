@@ -63,7 +63,8 @@ bool SettingsFiles::writeLanguage(std::uint8_t languageIndex)
     const std::string path = folder_.configPath();
     std::string existing;
     std::error_code ignored;
-    if (std::filesystem::exists(path, ignored)) {
+    const bool exists = std::filesystem::exists(path, ignored);
+    if (exists) {
         auto bytes = platform::readWholeFile(path, kConfigSizeLimit + 1);
         if (!bytes)
             return failed("cannot read " + path + " to update it: " + std::strerror(errno));
@@ -75,6 +76,10 @@ bool SettingsFiles::writeLanguage(std::uint8_t languageIndex)
     char value[8];
     std::snprintf(value, sizeof value, "%2.2d", languageIndex);
     ini.setValue(kLanguageSection, kLanguageKey, value);
+    // Every start writes the language; a file that already says it is left
+    // alone rather than replaced and synced to the disk again.
+    if (exists && ini.text() == existing)
+        return true;
     std::string error;
     if (!platform::writeFileAtomically(path, asBytes(ini.text()), &error))
         return failed(error);

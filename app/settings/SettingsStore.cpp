@@ -1,13 +1,25 @@
 #include "app/settings/SettingsStore.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 namespace pelmo::app {
 
+void* SettingsStore::operator new(std::size_t size)
+{
+    void* block = std::calloc(1, size);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
+void SettingsStore::operator delete(void* block) noexcept { std::free(block); }
+
 std::unique_ptr<SettingsStore> SettingsStore::create()
 {
-    // Value-initialisation zero-fills the whole block.
-    return std::unique_ptr<SettingsStore>(new SettingsStore());
+    // Default-initialisation leaves the calloc'd zeros as they are.
+    return std::unique_ptr<SettingsStore>(new SettingsStore);
 }
 
 std::span<std::uint8_t, sizeof(SettingsStore)> storeBytes(SettingsStore& store)

@@ -34,6 +34,12 @@ struct SettingsStore {
 
     // The one allocation of the store, all zero.
     static std::unique_ptr<SettingsStore> create();
+
+    // The store's two megabytes come from calloc: the kernel hands a block
+    // of that size out as fresh zero pages, so a start does not write every
+    // byte once just to make it zero. `create` relies on it.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block) noexcept;
 };
 #pragma pack(pop)
 static_assert(std::endian::native == std::endian::little, "records are stored as little-endian memory images");

@@ -33,6 +33,7 @@
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Font.h"
+#include "platform/input/OnDemandRawInput.h"
 #include "platform/input/XInput2RawInput.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/window/WindowMessages.h"
@@ -134,11 +135,13 @@ void CPelmoMainWnd::OnCreate()
         [this] { refreshProfileView(currentProfile_); }});
     macroPage_->setFileDialog(&context_.fileDialog);
     // Recording hears every window through XInput2 on an X server that has
-    // it, and the window's own input everywhere else.
-    if (auto* x11 = dynamic_cast<X11Display*>(&windows.backend()))
-        rawInput_ = XInput2RawInput::open(windows.backend(), x11->displayName());
-    if (!rawInput_)
-        rawInput_ = std::make_unique<WindowRawInput>();
+    // it, and the window's own input everywhere else. The XInput2 connection
+    // is opened when a recording first starts: most starts never record.
+    rawInput_ = std::make_unique<OnDemandRawInput>([&windows]() -> std::unique_ptr<RawInputSource> {
+        if (auto* x11 = dynamic_cast<X11Display*>(&windows.backend()))
+            return XInput2RawInput::open(windows.backend(), x11->displayName());
+        return nullptr;
+    });
     macroPage_->setRawInput(rawInput_.get());
     macroPage_->rebuildNameList();
 }

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/system/Prefault.h"
+
 namespace pelmo::platform {
 
 namespace {
@@ -115,13 +117,33 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, 
     // (the skins' pictures are megabytes, read at every start). A file that
     // is longer than it said, or one that says 0 as /proc's do, gets more
     // room as it goes.
-    std::vector<std::uint8_t> bytes(std::min(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), limit));
+    std::vector<std::uint8_t> bytes;
+    const std::size_t claimed = std::min(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), limit);
+    bytes.reserve(claimed);
+    prefaultForWriting(bytes.data(), claimed);
+    bytes.resize(claimed);
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
             if (filled == limit)
                 break;
+            // A full buffer is usually the whole file: a small read says so
+            // before the buffer is doubled (and zeroed, and copied) for
+            // nothing.
+            std::uint8_t probe[4096];
+            ssize_t got = ::read(fd, probe, std::min(sizeof probe, limit - filled));
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                ::close(fd);
+                return std::nullopt;
+            }
+            if (got == 0)
+                break;
             bytes.resize(std::min(limit, std::max(filled * 2, filled + std::size_t{65536})));
+            std::copy_n(probe, got, bytes.begin() + static_cast<std::ptrdiff_t>(filled));
+            filled += static_cast<std::size_t>(got);
+            continue;
         }
         ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (got < 0) {

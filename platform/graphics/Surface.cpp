@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "platform/system/Prefault.h"
+
 namespace pelmo::platform {
 
 namespace {
@@ -20,9 +22,12 @@ bool isPossibleSize(int width, int height)
 // std::bad_alloc, as any other allocation does.
 std::uint32_t* allocatePixels(std::size_t count, bool zeroed)
 {
-    void* block = zeroed ? std::calloc(count, sizeof(std::uint32_t)) : std::malloc(count * sizeof(std::uint32_t));
+    const std::size_t size = count * sizeof(std::uint32_t);
+    void* block = zeroed ? std::calloc(count, sizeof(std::uint32_t)) : std::malloc(size);
     if (!block)
         throw std::bad_alloc();
+    // A window-sized block is written whole soon after.
+    prefaultForWriting(block, size);
     return static_cast<std::uint32_t*>(block);
 }
 

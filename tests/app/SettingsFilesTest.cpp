@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "AppTestSupport.h"
 #include "app/settings/StoreDefaults.h"
@@ -47,6 +48,20 @@ TEST_F(SettingsFilesTest, TheLanguageIsReadFromAFileEditedByHandAndWrittenBackIn
     ASSERT_TRUE(files.writeLanguage(1));
     EXPECT_EQ(test::fileBytes(data.configPath()), test::fixture("config_edited_by_hand_after_choosing_lang_01.ini"));
     EXPECT_EQ(files.readLanguage(), 1);
+}
+
+TEST_F(SettingsFilesTest, WritingTheLanguageTheFileAlreadyHoldsLeavesTheFileAlone)
+{
+    ASSERT_TRUE(files.writeLanguage(2));
+    struct stat before {};
+    ASSERT_EQ(::stat(data.configPath().c_str(), &before), 0);
+    ASSERT_TRUE(files.writeLanguage(2));
+    struct stat after {};
+    ASSERT_EQ(::stat(data.configPath().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+
+    ASSERT_TRUE(files.writeLanguage(0));
+    EXPECT_EQ(test::fileText(data.configPath()), "[Configuration Option]\nlang=00\n");
 }
 
 TEST_F(SettingsFilesTest, ALanguageNumberOutsideTheFourLanguagesReadsAsEnglish)

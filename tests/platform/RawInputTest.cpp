@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/OnDemandRawInput.h"
 #include "platform/input/RawInputSource.h"
 #include "platform/input/XInput2RawInput.h"
 #include "platform/window/WindowMessages.h"
@@ -57,6 +58,77 @@ TEST(WindowRawInput, TurnsTheWindowsKeyAndButtonMessagesIntoPacketsOnlyWhileStar
     source.windowMessage(WM_KEYUP, 0x41, 0, 3ms);
     EXPECT_EQ(seen, (Seen{"key 16 down", "key 16 up", "key 18 down", "left down", "right up", "middle down",
                           "wheel-up down", "wheel-down down", "back down", "forward up"}));
+}
+
+// A source that stands in for XInput2: it delivers what the test gives it
+// while started, and counts its starts and stops.
+class ScriptedSource final : public RawInputSource {
+public:
+    bool seesOtherWindows() const override { return true; }
+    void start(Handler handler) override
+    {
+        ++starts;
+        RawInputSource::start(std::move(handler));
+    }
+    void stop() override
+    {
+        ++stops;
+        RawInputSource::stop();
+    }
+    void press(unsigned key) { deliver(RawInputPacket::key(key, true, 1ms)); }
+    int starts = 0;
+    int stops = 0;
+};
+
+TEST(OnDemandRawInput, OpensItsSourceAtTheFirstRecordingAndKeepsItForTheNext)
+{
+    int opened = 0;
+    ScriptedSource* scripted = nullptr;
+    OnDemandRawInput source([&]() -> std::unique_ptr<RawInputSource> {
+        ++opened;
+        auto made = std::make_unique<ScriptedSource>();
+        scripted = made.get();
+        return made;
+    });
+    Seen seen;
+    source.windowMessage(WM_KEYDOWN, 0x41, 0, 1ms);
+    source.stop();
+    EXPECT_EQ(opened, 0) << "nothing is opened before a recording starts";
+
+    for (int recording = 0; recording < 2; ++recording) {
+        source.start([&](const RawInputPacket& packet) { seen.push_back(describe(packet)); });
+        ASSERT_TRUE(scripted);
+        scripted->press(0x42);
+        // The window's own messages are not heard twice beside the source.
+        source.windowMessage(WM_KEYDOWN, 0x43, 0, 2ms);
+        source.stop();
+        scripted->press(0x44);
+    }
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(scripted->starts, 2);
+    EXPECT_EQ(scripted->stops, 2);
+    EXPECT_TRUE(source.seesOtherWindows());
+    EXPECT_EQ(seen, (Seen{"key 66 down", "key 66 down"}));
+}
+
+TEST(OnDemandRawInput, FallsBackToTheWindowsInputWhenNoSourceOpens)
+{
+    int asked = 0;
+    OnDemandRawInput source([&]() -> std::unique_ptr<RawInputSource> {
+        ++asked;
+        return nullptr;
+    });
+    Seen seen;
+    source.start([&](const RawInputPacket& packet) { seen.push_back(describe(packet)); });
+    source.windowMessage(WM_KEYDOWN, 0x41, 0, 1ms);
+    source.stop();
+    source.windowMessage(WM_KEYUP, 0x41, 0, 2ms);
+    source.start([&](const RawInputPacket& packet) { seen.push_back(describe(packet)); });
+    source.windowMessage(WM_LBUTTONDOWN, 0, 0, 3ms);
+    source.stop();
+    EXPECT_EQ(asked, 1) << "a source that failed to open is not asked for again";
+    EXPECT_FALSE(source.seesOtherWindows());
+    EXPECT_EQ(seen, (Seen{"key 65 down", "left down"}));
 }
 
 // A window of another program, holding the keyboard focus.

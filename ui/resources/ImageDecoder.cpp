@@ -4,6 +4,7 @@
 #include <iterator>
 #include <limits>
 
+#include "ui/resources/BmpRows.h"
 #include "ui/resources/ResourceReader.h"
 #include "ui/resources/RgbaConversion.h"
 #include "ui/resources/StbImage.h"
@@ -149,6 +150,39 @@ std::size_t jpegStart(std::span<const std::uint8_t> bytes)
     return at < bytes.size() && bytes[at] == 0xD8 ? at + 1 : 0;
 }
 
+// A 24-bit BMP straight from its rows into the surface: every pixel is
+// opaque, so the pixel is the file's blue, green and red with full alpha, and
+// the one matching `mask` is transparent. The pixels are the ones stb_image
+// and the conversion give, without stb_image's buffer in between.
+std::unique_ptr<LoadedImage> decodeOpaqueBmp(const BmpRows& rows, std::uint32_t mask)
+{
+    const int width = rows.width();
+    const int height = rows.height();
+    // Every pixel is written below; the surface's block comes as fresh pages.
+    platform::Surface surface(width, height);
+    if (surface.isEmpty())
+        return nullptr;
+    bool keyed = false;
+    std::uint32_t* out = surface.pixels().data();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = rows.row(y);
+        for (int x = 0; x < width; ++x, in += 3) {
+            const std::uint32_t pixel =
+                0xFF000000u | std::uint32_t{in[2]} << 16 | std::uint32_t{in[1]} << 8 | std::uint32_t{in[0]};
+            const bool matches = pixel == mask;
+            keyed |= matches;
+            *out++ = matches ? 0 : pixel;
+        }
+    }
+    auto image = std::make_unique<LoadedImage>();
+    image->hasAlpha = keyed;
+    image->bitmap = std::move(surface);
+    image->width = width;
+    image->height = height;
+    image->mask = mask;
+    return image;
+}
+
 } // namespace
 
 std::unique_ptr<LoadedImage> ImageDecoder::decode(std::span<const std::uint8_t> bytes, std::uint32_t mask)
@@ -169,6 +203,9 @@ std::unique_ptr<LoadedImage> ImageDecoder::decode(std::span<const std::uint8_t> 
         return nullptr;
     if (!holdsEveryBmpRow(bytes, width, height))
         return nullptr;
+
+    if (std::optional<BmpRows> rows = BmpRows::open(bytes); rows && rows->bytesPerPixel() == 3)
+        return decodeOpaqueBmp(*rows, mask);
 
     int decodedWidth = 0;
     int decodedHeight = 0;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/system/Prefault.h"
 #include "ui/resources/UIResources.h"
 #include "ui/resources/ZipArchive.h"
 
@@ -43,6 +44,8 @@ ResourceBytes readFile(const std::string& path, std::size_t limit)
         ::close(fd);
         return result;
     }
+    result.bytes.reserve(size);
+    platform::prefaultForWriting(result.bytes.data(), size);
     result.bytes.resize(size);
     std::size_t done = 0;
     while (done < size) {
