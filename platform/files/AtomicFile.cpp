@@ -122,38 +122,33 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, 
     bytes.reserve(claimed);
     prefaultForWriting(bytes.data(), claimed);
     bytes.resize(claimed);
+    const auto readSome = [fd](std::uint8_t* into, std::size_t size) {
+        ssize_t got;
+        do
+            got = ::read(fd, into, size);
+        while (got < 0 && errno == EINTR);
+        return got;
+    };
     std::size_t filled = 0;
     for (;;) {
-        if (filled == bytes.size()) {
-            if (filled == limit)
-                break;
-            // A full buffer is usually the whole file: a small read says so
-            // before the buffer is doubled (and zeroed, and copied) for
-            // nothing.
-            std::uint8_t probe[4096];
-            ssize_t got = ::read(fd, probe, std::min(sizeof probe, limit - filled));
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                ::close(fd);
-                return std::nullopt;
-            }
-            if (got == 0)
-                break;
-            bytes.resize(std::min(limit, std::max(filled * 2, filled + std::size_t{65536})));
-            std::copy_n(probe, got, bytes.begin() + static_cast<std::ptrdiff_t>(filled));
-            filled += static_cast<std::size_t>(got);
-            continue;
-        }
-        ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        // A full buffer is usually the whole file: a small read says so
+        // before the buffer is doubled (and zeroed, and copied) for nothing.
+        std::uint8_t probe[4096];
+        const bool full = filled == bytes.size();
+        if (full && filled == limit)
+            break;
+        const ssize_t got = full ? readSome(probe, std::min(sizeof probe, limit - filled))
+                                 : readSome(bytes.data() + filled, bytes.size() - filled);
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
             ::close(fd);
             return std::nullopt;
         }
         if (got == 0)
             break;
+        if (full) {
+            bytes.resize(std::min(limit, std::max(filled * 2, filled + std::size_t{65536})));
+            std::copy_n(probe, got, bytes.begin() + static_cast<std::ptrdiff_t>(filled));
+        }
         filled += static_cast<std::size_t>(got);
     }
     bytes.resize(filled);

@@ -2,14 +2,8 @@
 # `cpack -G DEB` makes a package of this build: the tree under /usr (CPack
 # installs it with DESTDIR), runtime dependencies computed from the binaries,
 # the fonts recommended, and the udev scripts that stay quiet without udev.
-set -u
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=CheckSupport.sh
+source "$(dirname "$0")/CheckSupport.sh"
 
 # The package's compression is not what is checked here; leaving it out
 # saves most of the time on a machine with few cores.

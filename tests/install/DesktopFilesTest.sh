@@ -2,12 +2,8 @@
 # The desktop entry, the AppStream metadata, the manual pages and the
 # completion script pass the tools that read them, and name each other and
 # the installed files consistently.
-set -u
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+# shellcheck source=CheckSupport.sh
+source "$(dirname "$0")/CheckSupport.sh"
 
 desktop="$STAGED/$DATADIR/applications/$APP_ID.desktop"
 metainfo="$STAGED/$DATADIR/metainfo/$APP_ID.metainfo.xml"

@@ -4,14 +4,8 @@
 # mouse. They find the device library and the skins relative to their own
 # folder, also after the tree is moved, and keep their data in the user's
 # data home even though the staged bin folder is writable.
-set -u
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=CheckSupport.sh
+source "$(dirname "$0")/CheckSupport.sh"
 
 # A user of its own, and nothing of the build's environment.
 user() {

@@ -3,12 +3,8 @@
 # for it; the icons have the sizes their folders promise; the programs'
 # run path points into the tree, never into the build folder; the
 # pkg-config file names the prefix the tree was installed to.
-set -u
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+# shellcheck source=CheckSupport.sh
+source "$(dirname "$0")/CheckSupport.sh"
 
 expected=(
     "$BINDIR/PelmoMice"
