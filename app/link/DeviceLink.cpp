@@ -307,8 +307,8 @@ void DeviceLink::apply(DeviceWorker* worker, IDeviceLinkView& view, Completion d
         [profiles, index](const MouseTransfers& transfers) { return transfers.writeProfiles(*profiles, index); },
         [this, &view, index, values, done = std::move(done)](LinkResult& result) {
             if (result.opened) {
-                if (result.ok())
-                    pointer_.write(values);
+                if (result.ok() && !pointer_.write(values, &result.sessionError) && result.sessionError.empty())
+                    result.sessionError = "the session did not say why";
                 view.refreshProfileView(index);
             }
             if (done)

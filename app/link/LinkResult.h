@@ -29,6 +29,10 @@ struct LinkResult {
     int failedProfile = -1;               // 0..4 for a failed profile step, else -1
     std::uint8_t profilesWritten = 0;     // bit p: profile p reached the mouse
     std::uint8_t profilesNotWritten = 0;  // bit p: writing profile p failed
+    // An apply that reached the mouse but whose pointer settings the login
+    // session refused: why. It does not fail the exchange (the mouse holds
+    // the settings), but the caller tells the user.
+    std::string sessionError;
 
     bool ok() const { return opened && failedStep == LinkStep::None; }
 

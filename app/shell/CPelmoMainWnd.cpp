@@ -617,6 +617,12 @@ void CPelmoMainWnd::SaveAfterTransfer(const LinkResult& result, std::string_view
         context_.messages.show(kNoticeCaption,
                                "The settings reached the mouse, but the settings file could not be written.",
                                MessageIcon::Error);
+    else if (!result.sessionError.empty())
+        context_.messages.show(kNoticeCaption,
+                               "The settings reached the mouse, but this session's pointer speed, double-click "
+                               "time and wheel lines could not be changed: "
+                                   + result.sessionError,
+                               MessageIcon::Warning);
 }
 
 void CPelmoMainWnd::ConfirmedApply()

@@ -269,6 +269,41 @@ TEST_F(DeviceLinkTest, AnEditWhileTheWorkerAppliesDoesNotReachThePointerSettings
     EXPECT_EQ(pointer.read().wheelScrollLines, 4u);
 }
 
+// A session that refuses the pointer settings does not undo an apply the
+// mouse took, but the caller learns why, so the user can be told.
+TEST_F(DeviceLinkTest, AnApplyWhosePointerSettingsTheSessionRefusesSucceedsAndSaysWhy)
+{
+    struct RefusingPointerSettings final : platform::PointerSettings {
+        platform::PointerValues read() override { return {}; }
+        bool write(const platform::PointerValues&, std::string* error) override
+        {
+            if (error)
+                *error = "the X server is gone";
+            return false;
+        }
+    } refusing;
+    app::DeviceLink refusedLink(*store, library, files, macros, refusing, *clock);
+    app::restoreDefaults(*store, refusedLink);
+    DeviceWorker worker;
+    bool finished = false;
+    LinkResult result;
+    refusedLink.applyAllToMouse(worker, view, [&](const LinkResult& r) {
+        result = r;
+        finished = true;
+    });
+    ASSERT_TRUE(deliverUntil(worker, finished));
+    EXPECT_TRUE(result.ok()) << result.describe();
+    EXPECT_EQ(result.sessionError, "the X server is gone");
+
+    finished = false;
+    link->applyAllToMouse(worker, view, [&](const LinkResult& r) {
+        result = r;
+        finished = true;
+    });
+    ASSERT_TRUE(deliverUntil(worker, finished));
+    EXPECT_TRUE(result.sessionError.empty()) << result.sessionError;
+}
+
 // With the real clock an apply takes over two seconds of pauses; the thread
 // that submitted it stays free to run its timers all the while.
 TEST_F(DeviceLinkTest, AnApplyThroughTheWorkerLeavesTheSubmittingThreadFree)

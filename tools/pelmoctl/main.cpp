@@ -314,6 +314,9 @@ int applyAndSave(CtlSession& session, const char* what, bool verify = false)
     if (!session.data.createFolders() || !session.files.writeAllProfiles() || !session.macros.writeMacroStore())
         return fail("the mouse took the settings, but saving them failed: " + session.files.lastError()
                     + session.macros.lastError());
+    if (!result.sessionError.empty())
+        std::fprintf(stderr, "pelmoctl: warning: the mouse took the settings, but this session's pointer settings "
+                             "were not changed: %s\n", result.sessionError.c_str());
     return 0;
 }
 
