@@ -36,7 +36,11 @@
 #include "ui/controls/CComboUI.h"
 #include "ui/window/AutomationDump.h"
 
+// Last: Xlib's macros clash with the project's names.
+#include <X11/Xlib.h>
+
 using namespace pelmo;
+
 namespace n = pelmo::app::names;
 
 namespace {
@@ -189,6 +193,14 @@ void BM_StartToFirstFrameXvfb(benchmark::State& state)
     test::XvfbServer xvfb;
     if (!xvfb.running()) {
         state.SkipWithError("Xvfb is not available");
+        return;
+    }
+    // A desktop's X server always has clients. Without one, Xvfb resets each
+    // time a started program leaves, and a start during the reset cannot
+    // connect; the reset is not part of a start either.
+    std::unique_ptr<Display, int (*)(Display*)> keeper(XOpenDisplay(xvfb.display().c_str()), XCloseDisplay);
+    if (!keeper) {
+        state.SkipWithError("cannot connect to Xvfb");
         return;
     }
     startBenchmark(state, xvfb.display());
