@@ -80,13 +80,15 @@ std::size_t DeviceWorker::deliverFinished()
     if (delivering_)
         return 0;
     delivering_ = true;
-    // The signal is cleared before the finished jobs are taken: a job that
-    // finishes in between signals again, so no finished job is left without
-    // a wake-up.
-    clearSignal();
+    // The worker signals under the lock as it adds a finished job, so
+    // clearing the signal and taking the jobs under the same lock keeps the
+    // two in step: every job taken had its signal cleared, and a job that
+    // finishes later signals again. The descriptor is readable exactly when
+    // there is something to deliver.
     std::deque<Job> ready;
     {
         std::lock_guard lock(mutex_);
+        clearSignal();
         ready.swap(finished_);
     }
     for (Job& job : ready) {
