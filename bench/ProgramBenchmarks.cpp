@@ -233,15 +233,21 @@ struct StartedSession {
     tools::SnapshotSession session;
     std::string error;
     bool started = false;
+
+    // False after telling the benchmark why the program did not start.
+    bool ready(benchmark::State& state) const
+    {
+        if (!started)
+            state.SkipWithError(error.c_str());
+        return started;
+    }
 };
 
 void BM_PageSwitch(benchmark::State& state)
 {
     StartedSession run;
-    if (!run.started) {
-        state.SkipWithError(run.error.c_str());
+    if (!run.ready(state))
         return;
-    }
     bool back = false;
     for (auto _ : state) {
         run.session.click(back ? n::kMainControlBtn.name : n::kPerformanceBtn.name);
@@ -256,10 +262,8 @@ BENCHMARK(BM_PageSwitch)->Unit(benchmark::kMicrosecond);
 void BM_LanguageSwitch(benchmark::State& state)
 {
     StartedSession run;
-    if (!run.started) {
-        state.SkipWithError(run.error.c_str());
+    if (!run.ready(state))
         return;
-    }
     auto* box = dynamic_cast<ui::CComboUI*>(
         run.session.program().MainWindow().Manager().LookupControl(n::kSelectLanguageCmb.name));
     if (!box) {
@@ -282,10 +286,8 @@ BENCHMARK(BM_LanguageSwitch)->Unit(benchmark::kMillisecond);
 void BM_FullRepaintReference(benchmark::State& state)
 {
     StartedSession run;
-    if (!run.started) {
-        state.SkipWithError(run.error.c_str());
+    if (!run.ready(state))
         return;
-    }
     platform::WindowSystem& windows = run.session.program().Windows();
     const platform::WindowHandle main = run.session.program().MainWindow().GetHWND();
     for (auto _ : state) {
@@ -301,10 +303,8 @@ BENCHMARK(BM_FullRepaintReference)->Unit(benchmark::kMicrosecond);
 void BM_AutomationDumpDescription(benchmark::State& state)
 {
     StartedSession run;
-    if (!run.started) {
-        state.SkipWithError(run.error.c_str());
+    if (!run.ready(state))
         return;
-    }
     std::size_t size = 0;
     for (auto _ : state)
         size = ui::AutomationDump::DescribeWindows(run.session.program().Windows()).size();
@@ -322,10 +322,8 @@ BENCHMARK(BM_AutomationDumpDescription)->Unit(benchmark::kMicrosecond);
 void BM_ApplyBeyondPauses(benchmark::State& state, const char* base)
 {
     StartedSession run(*base ? std::filesystem::path(base) : std::filesystem::temp_directory_path());
-    if (!run.started) {
-        state.SkipWithError(run.error.c_str());
+    if (!run.ready(state))
         return;
-    }
     app::CPelmoMiceApp& program = run.session.program();
     app::CPelmoMainWnd& window = program.MainWindow();
     const std::uint64_t pausedBefore = run.session.pausedMs();
@@ -374,10 +372,8 @@ BENCHMARK_CAPTURE(BM_ApplyBeyondPauses, data_in_memory, "/dev/shm")
 void BM_ResidentAfterManyFrames(benchmark::State& state)
 {
     StartedSession run;
-    if (!run.started) {
-        state.SkipWithError(run.error.c_str());
+    if (!run.ready(state))
         return;
-    }
     platform::WindowSystem& windows = run.session.program().Windows();
     const platform::WindowHandle main = run.session.program().MainWindow().GetHWND();
     const platform::Rect area{100, 100, 140, 120};
