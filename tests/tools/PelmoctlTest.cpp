@@ -505,7 +505,9 @@ TEST_F(PelmoctlSettings, SetWritesTheMouseAndSavesOnlyWhatTheMouseTook)
     ASSERT_TRUE(platform::EmulatedHidBackend::saveState(statePath(), state));
     Outcome failed = run({"set", "rate=125"});
     EXPECT_EQ(failed.status, 1);
-    EXPECT_NE(failed.err.find("profile 2 did not; the settings were not saved"), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find("profile 2 may be partly written: apply again; the settings were not saved"),
+              std::string::npos)
+        << failed.err;
     EXPECT_TRUE(slurp(home.file("profile/AllProfile")) == before) << "a failed apply saved the settings";
 }
 
