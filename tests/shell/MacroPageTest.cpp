@@ -8,6 +8,7 @@
 #include "app/settings/SettingsStore.h"
 #include "app/settings/StoredText.h"
 #include "platform/dialogs/FileDialog.h"
+#include "platform/window/WindowMessages.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "ui/controls/CEditUI.h"
@@ -279,3 +280,31 @@ TEST_F(MacroPage, AnApplyThatWouldCutAMacroSaysSoBeforeTheConfirmation)
 }
 
 } // namespace
+
+// Macros are saved as they are made; the profile Cancel takes back the
+// profile edits made since the last apply and leaves the macros, and the
+// list, as they are.
+TEST_F(MacroPage, CancellingTheProfileEditsKeepsTheMacrosMadeSinceTheLastApply)
+{
+    click(n::kMainControlBtn.name);
+    click(n::kProfileOkBtn.name);
+    display->pressKey(pelmo::platform::VK_RETURN);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(std::filesystem::exists(program->Data().allProfilePath()));
+    const int appliedRate = store().profiles[0].pollingRateHz;
+
+    click(n::kMacroManageBtn.name);
+    newMacros(2);
+    ASSERT_EQ(names(), (Texts{"Macro_1", "Macro_2"}));
+    click(n::kMainControlBtn.name);
+    store().profiles[0].pollingRateHz = appliedRate == 250 ? 125 : 250;
+    click(n::kProfileCancelBtn.name);
+    EXPECT_EQ(int{store().profiles[0].pollingRateHz}, appliedRate);
+    EXPECT_EQ(storedNames(), (Texts{"Macro_1", "Macro_2"}));
+
+    click(n::kMacroManageBtn.name);
+    EXPECT_EQ(names(), storedNames());
+    newMacros(1);
+    EXPECT_EQ(names(), (Texts{"Macro_1", "Macro_2", "Macro_3"}));
+    EXPECT_EQ(names(), storedNames());
+}
