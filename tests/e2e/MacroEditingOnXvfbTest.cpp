@@ -205,9 +205,12 @@ TEST_F(MacroEditingOnXvfb, ClicksRecordedOverTheWindowAndAJoinedDelayReachTheMou
 
     // A delay in the macro before recording shows when recording has
     // started, and the raw input with it: starting empties the list.
+    // Each click inserts a delay: one click, then wait.
     ASSERT_NO_FATAL_FAILURE(type(n::kInsertDelayTimeEdit.name, "6"));
-    ASSERT_TRUE(driver->clickUntil(n::kInsertDelayTimeBtn.name,
-                                   [](const Dump& read) { return rows(read, "0.006 Sec Delay") == 1; }));
+    const DumpedControl* insert = shown(*driver->last(), n::kInsertDelayTimeBtn.name);
+    ASSERT_TRUE(insert);
+    ASSERT_TRUE(driver->click(insert->centreX(), insert->centreY()));
+    ASSERT_TRUE(driver->waitFor([](const Dump& read) { return rows(read, "0.006 Sec Delay") == 1; }));
     ASSERT_TRUE(driver->clickUntil(n::kMacroRecordBtn.name,
                                    [](const Dump& read) { return rows(read, "0.006 Sec Delay") == 0; }))
         << "recording did not start";
@@ -235,7 +238,7 @@ TEST_F(MacroEditingOnXvfb, ClicksRecordedOverTheWindowAndAJoinedDelayReachTheMou
     const DumpedControl* firstDelay = DumpDriver::shownText(*driver->last(), "MSUIMainFrame", "0.006 Sec Delay");
     ASSERT_TRUE(firstDelay);
     ASSERT_TRUE(driver->click(firstDelay->centreX(), firstDelay->centreY()));
-    const DumpedControl* insert = shown(*driver->last(), n::kInsertDelayTimeBtn.name);
+    insert = shown(*driver->last(), n::kInsertDelayTimeBtn.name);
     ASSERT_TRUE(insert);
     ASSERT_TRUE(driver->click(insert->centreX(), insert->centreY()));
     ASSERT_TRUE(driver->waitFor([](const Dump& read) {
