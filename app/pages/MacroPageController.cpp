@@ -387,12 +387,17 @@ bool MacroPageController::addEventItem(MacroEventKind kind, std::string_view sto
 {
     const int at = insert ? position : static_cast<int>(context_.macros.eventCount(currentMacro_));
     if (!context_.macros.insertEvent(currentMacro_, kind, stored, at)) {
-        if (context_.macros.eventCount(currentMacro_) >= kEventsPerMacro)
-            notice("This macro holds 256 events, the most a macro can hold. Delete an event before adding another.");
+        noticeIfFull();
         return false;
     }
     showEventItem(*context_.macros.event(currentMacro_, at), at, insert);
     return true;
+}
+
+void MacroPageController::noticeIfFull() const
+{
+    if (context_.macros.eventCount(currentMacro_) >= kEventsPerMacro)
+        notice("This macro holds 256 events, the most a macro can hold. Delete an event before adding another.");
 }
 
 int MacroPageController::insertPosition() const
@@ -618,8 +623,7 @@ void MacroPageController::onInsertDelay()
     const bool empty = events->GetCount() == 0;
     const auto at = context_.macros.insertDelay(currentMacro_, *value, empty ? 0 : insertPosition());
     if (!at) {
-        if (before >= kEventsPerMacro)
-            notice("This macro holds 256 events, the most a macro can hold. Delete an event before adding another.");
+        noticeIfFull();
         return;
     }
     if (context_.macros.eventCount(currentMacro_) == before + 1)

@@ -93,6 +93,8 @@ private:
     ui::CEditUI* nameEdit(int slot) const;
     std::string editText(std::string_view name) const;
     void notice(std::string_view text) const;
+    // Says so when the current macro has no room for another event.
+    void noticeIfFull() const;
 
     void onNew(ui::CControlUI& sender);
     void onRename();
