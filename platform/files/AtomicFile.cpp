@@ -78,11 +78,11 @@ bool reachedThroughProc(const std::string& path)
 // is: whoever reads at the other end gets the bytes, and a file is appended
 // to, as its opener asked. Opened without blocking, so that a FIFO without a
 // reader is refused at once instead of hanging the caller.
-bool writeDirectly(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error)
+bool writeDirectly(const std::string& path, mode_t kind, std::span<const std::uint8_t> bytes, std::string* error)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno == ENXIO && error)
+        if (errno == ENXIO && S_ISFIFO(kind) && error)
             *error = "cannot write " + path + ": it is a FIFO that no program reads from";
         else
             setError(error, "cannot write " + path, errno);
@@ -135,7 +135,7 @@ bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     }
     if (exists && (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode)
                    || (S_ISREG(existing.st_mode) && isLink && reachedThroughProc(path))))
-        return writeDirectly(path, bytes, error);
+        return writeDirectly(path, existing.st_mode, bytes, error);
     if (exists && !S_ISREG(existing.st_mode)) {
         if (error)
             *error = "cannot write " + path + ": it is " + kindOf(existing.st_mode) + ", not a regular file";

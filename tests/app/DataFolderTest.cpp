@@ -76,7 +76,8 @@ TEST(DataFolder, FoldersItMakesAreTheOwnersOnlyAndItsOwnSubfoldersAreClosedToOth
     // A fresh data folder, with a missing parent.
     DataFolder fresh(folder.file("share/pelmo"));
     ASSERT_TRUE(fresh.createFolders());
-    for (const std::string& made : {folder.file("share"), fresh.path(), fresh.profileFolder(), fresh.macroFilesFolder()})
+    for (const std::string& made :
+         {folder.file("share"), fresh.path(), fresh.profileFolder(), fresh.macroFilesFolder()})
         EXPECT_EQ(modeOf(made), 0700u) << made;
 
     // A data folder an older version made open to everyone: its own

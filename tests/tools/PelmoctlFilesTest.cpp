@@ -101,14 +101,16 @@ TEST_F(PelmoctlFiles, ExportAndImportRefuseToWriteOverTheirOwnInputByAnyName)
     std::filesystem::create_hard_link(home.file("p.zrp"), home.file("hard.zrp"));
     const std::string profile = slurp(home.file("p.zrp")), json = slurp(home.file("p.json"));
 
+    const std::string forJson = " is the input file itself; name another file for the JSON";
+    const std::string toWrite = " is the input file itself; name another file to write";
     const struct {
         std::vector<std::string> args;
-        const char* line;
+        std::string line;
     } cases[] = {
-        {{"export", home.file("p.zrp"), home.file("p.zrp")}, " is the input file itself; name another file for the JSON"},
-        {{"export", home.file("p.zrp"), home.file("hard.zrp")}, " is the input file itself; name another file for the JSON"},
-        {{"import", home.file("p.json"), home.file("p.json")}, " is the input file itself; name another file to write"},
-        {{"import", home.file("p.json"), home.file("link.json")}, " is the input file itself; name another file to write"},
+        {{"export", home.file("p.zrp"), home.file("p.zrp")}, forJson},
+        {{"export", home.file("p.zrp"), home.file("hard.zrp")}, forJson},
+        {{"import", home.file("p.json"), home.file("p.json")}, toWrite},
+        {{"import", home.file("p.json"), home.file("link.json")}, toWrite},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[2]);
@@ -184,7 +186,8 @@ TEST_F(PelmoctlFiles, SavingNamesTheFileThatFailedAndHonoursAReadOnlySettingsFil
     Outcome applied = run({"apply", home.file("given")});
     EXPECT_EQ(applied.status, 1);
     EXPECT_EQ(applied.err, "pelmoctl: the mouse took the settings, but saving them failed: the settings were saved, "
-                           "but not the macros: cannot write " + macroStore() + ": it is a folder, not a regular file\n");
+                           "but not the macros: cannot write " + macroStore()
+                               + ": it is a folder, not a regular file\n");
     std::filesystem::remove(macroStore());
 
     // A settings file its owner made read-only stays as it is.
@@ -232,7 +235,8 @@ TEST_F(PelmoctlFiles, MacrosTheMouseCannotHoldAreNamedWithTheLimitBeforeAnything
     });
     Outcome cut = run({"apply"});
     EXPECT_EQ(cut.status, 0) << cut.err;
-    EXPECT_EQ(cut.err, "pelmoctl: warning: macro 1 \"Long\" has 150 events; the mouse keeps its first 128\n");
+    EXPECT_EQ(cut.err, "pelmoctl: warning: profile 1 plays macro 1 \"Long\" of 150 events; the mouse keeps its first "
+                       "128\n");
 }
 
 TEST_F(PelmoctlFiles, AnApplyWhosePointerSettingsTheSessionRefusedFailsAfterSaving)

@@ -336,8 +336,10 @@ bool macrosFitTheMouse(const CtlSession& session)
     };
     for (const app::MacroCut& cut : app::macrosCutForMouse(store)) {
         if (cut.slot >= 0) {
-            std::fprintf(stderr, "pelmoctl: warning: %s has %zu events; the mouse keeps its first %zu\n",
-                         macroName(static_cast<std::size_t>(cut.slot)).c_str(), cut.events, cut.kept);
+            std::fprintf(stderr,
+                         "pelmoctl: warning: profile %d plays %s of %zu events; the mouse keeps its first %zu\n",
+                         cut.profile + 1, macroName(static_cast<std::size_t>(cut.slot)).c_str(), cut.events,
+                         cut.kept);
             continue;
         }
         std::string played;
