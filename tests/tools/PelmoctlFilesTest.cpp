@@ -153,24 +153,29 @@ TEST_F(PelmoctlFiles, ImportRefusesAJsonFileTooLargeOrWithBytesAfterItsValue)
 
 TEST_F(PelmoctlFiles, ASettingsFileThatCannotBeReadIsNamedWithTheCause)
 {
+    ASSERT_TRUE(std::filesystem::copy_file(allProfile(), home.file("saved")));
+    const auto folder = [](const std::string& path) { std::filesystem::create_directory(path); };
+    const auto fifo = [](const std::string& path) { ::mkfifo(path.c_str(), 0600); };
+    const auto missing = [](const std::string&) {};
+    const std::string fromTheMouse = "; 'pelmoctl read' takes the settings from the mouse";
     const struct {
-        const char* name;
+        std::string path;
         std::function<void(const std::string&)> arrange;
         std::vector<std::string> command;
         std::string line;
     } cases[] = {
-        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
-         {"set", "rate=250"}, allProfile() + " is a folder, not a regular file; 'pelmoctl read' takes the settings "
-                                             "from the mouse"},
-        {"a FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); },
-         {"show"}, allProfile() + " is a FIFO, not a regular file; 'pelmoctl read' takes the settings from the mouse"},
-        {"missing", [](const std::string&) {},
-         {"apply"}, "cannot read " + allProfile() + ": " + std::strerror(ENOENT)},
+        {allProfile(), folder, {"set", "rate=250"}, allProfile() + " is a folder, not a regular file" + fromTheMouse},
+        {allProfile(), fifo, {"show"}, allProfile() + " is a FIFO, not a regular file" + fromTheMouse},
+        {allProfile(), missing, {"apply"}, "cannot read " + allProfile() + ": " + std::strerror(ENOENT)},
+        {macroStore(), fifo, {"apply"}, macroStore() + " is a FIFO, not a regular file; nothing was applied"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.line);
         std::filesystem::remove_all(allProfile());
-        c.arrange(allProfile());
+        std::filesystem::remove_all(macroStore());
+        ASSERT_TRUE(std::filesystem::copy_file(home.file("saved"), allProfile()));
+        std::filesystem::remove_all(c.path);
+        c.arrange(c.path);
         Outcome refused = run(c.command);
         EXPECT_EQ(refused.status, 1);
         EXPECT_EQ(refused.err, "pelmoctl: " + c.line + "\n");

@@ -268,9 +268,10 @@ bool readSavedMacros(CtlSession& session, const char* consequence = "nothing was
     std::error_code error;
     if (!std::filesystem::exists(session.macros.macroStorePath(), error) && !error)
         return true;
-    if (session.macros.readMacroStore() == app::ReadResult::Ok)
+    const app::ReadResult result = session.macros.readMacroStore();
+    if (result == app::ReadResult::Ok)
         return true;
-    fail(session.macros.lastError() + "; " + consequence);
+    fail(readProblem(result, session.macros.macroStorePath(), session.macros.lastError()) + "; " + consequence);
     return false;
 }
 
