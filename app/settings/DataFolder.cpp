@@ -1,8 +1,10 @@
 #include "app/settings/DataFolder.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -63,14 +65,33 @@ DataFolder::DataFolder(std::string folder) : folder_(withTrailingSlash(std::move
 
 bool DataFolder::createFolders(std::string* error) const
 {
+    const auto failed = [error](const std::string& folder, const std::string& why) {
+        if (error)
+            *error = "cannot create " + folder + ": " + why;
+        return false;
+    };
+    // Every folder made here is its owner's only, as the XDG base
+    // directories ask of a data home: recorded macros can hold typed
+    // passwords. Folders that exist are taken as they are, except profile/
+    // and macro_files/, the program's own: older versions made them readable
+    // by everyone, so they are closed.
     for (const std::string& folder : {profileFolder(), macroFilesFolder()}) {
-        std::error_code failure;
-        std::filesystem::create_directories(folder, failure);
-        if (failure) {
-            if (error)
-                *error = "cannot create " + folder + ": " + failure.message();
-            return false;
+        std::filesystem::path made;
+        const std::filesystem::path wanted = std::filesystem::path(folder).lexically_normal();
+        for (const std::filesystem::path& part : wanted) {
+            if (part.empty())
+                continue;
+            made /= part;
+            if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
+                return failed(folder, std::strerror(errno));
         }
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) != 0)
+            return failed(folder, std::strerror(errno));
+        if (!S_ISDIR(info.st_mode))
+            return failed(folder, "a file stands in the way");
+        if ((info.st_mode & 077) != 0 && info.st_uid == ::geteuid())
+            ::chmod(folder.c_str(), info.st_mode & 0700);
     }
     return true;
 }

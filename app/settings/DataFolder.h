@@ -43,8 +43,10 @@ public:
     std::string macroStorePath() const { return folder_ + "profile/Macros"; }
     std::string configPath() const { return folder_ + "config.ini"; }
 
-    // Creates the data folder with profile/ and macro_files/ where missing.
-    // False, with the reason in `error`, when one cannot be created.
+    // Creates the data folder with profile/ and macro_files/ where missing,
+    // each for its owner only, and closes profile/ and macro_files/ to other
+    // users where an older version left them open. False, with the reason in
+    // `error`, when one cannot be created.
     bool createFolders(std::string* error = nullptr) const;
 
 private:

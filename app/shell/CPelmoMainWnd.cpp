@@ -645,11 +645,16 @@ void CPelmoMainWnd::SaveAfterTransfer(const LinkResult& result, std::string_view
         ReportFailure(result, what);
         return;
     }
-    const bool saved = context_.files.writeAllProfiles() && context_.macros.writeMacroStore();
-    if (!saved)
-        context_.messages.show(kNoticeCaption,
-                               "The settings reached the mouse, but the settings file could not be written.",
-                               MessageIcon::Error);
+    // The message names the file that failed and why: the settings may be
+    // saved while the macros are not.
+    std::string unsaved;
+    if (!context_.files.writeAllProfiles())
+        unsaved = "The settings reached the mouse, but they could not be saved: " + context_.files.lastError();
+    else if (!context_.macros.writeMacroStore())
+        unsaved = "The settings reached the mouse and were saved, but the macros could not be: "
+            + context_.macros.lastError();
+    if (!unsaved.empty())
+        context_.messages.show(kNoticeCaption, unsaved, MessageIcon::Error);
     else if (!result.sessionError.empty())
         context_.messages.show(kNoticeCaption,
                                "The settings reached the mouse, but this session's pointer speed, double-click "

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/hid/HidTrace.h"
+
 namespace pelmo::app {
 
 CommandLine CommandLine::parse(int argc, const char* const* argv)
@@ -49,6 +51,13 @@ CommandLine CommandLine::parse(int argc, const char* const* argv)
         }
     }
     return line;
+}
+
+std::optional<std::string> CommandLine::fileProblem() const
+{
+    if (trace.empty())
+        return std::nullopt;
+    return platform::HidTrace::problemWith(trace);
 }
 
 const char* CommandLine::usage()

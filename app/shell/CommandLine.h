@@ -18,6 +18,11 @@ struct CommandLine {
     std::string error;                  // set when the arguments make no sense
 
     static CommandLine parse(int argc, const char* const* argv);
+    // Why a file the options name cannot serve, asked before the program
+    // starts: a trace that cannot be written (a folder, a link, a FIFO, a
+    // missing folder) would otherwise be lost without a word. Creates a
+    // missing trace file.
+    std::optional<std::string> fileProblem() const;
     static const char* usage();
 };
 

@@ -28,6 +28,10 @@ int main(int argc, char** argv)
         std::printf("PelmoMice %s\n", PELMO_VERSION);
         return 0;
     }
+    if (auto problem = options.fileProblem()) {
+        std::fprintf(stderr, "PelmoMice: %s\n", problem->c_str());
+        return 1;
+    }
     std::string error;
     std::unique_ptr<platform::WindowSystem> windows =
         platform::WindowSystem::open(platform::WindowSystem::Choice::FromEnvironment, {}, &error);

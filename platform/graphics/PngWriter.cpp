@@ -78,7 +78,7 @@ bool PngWriter::write(const Surface& surface, const std::string& path, std::stri
             *error = "cannot compress the picture for " + path;
         return false;
     }
-    return writeFileAtomically(path, bytes, error, Durability::Unsynced);
+    return writeFileAtomically(path, bytes, error, Durability::Unsynced, NewFileAccess::Everyone);
 }
 
 } // namespace pelmo::platform

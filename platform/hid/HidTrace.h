@@ -17,8 +17,9 @@ namespace pelmo::platform {
 // GET shows the bytes the device returned.
 class HidTrace {
 public:
-    // Opens `path` for appending; a trace that cannot be opened stays silent
-    // and says why in problem().
+    // Opens `path` for appending (creating it for its owner only); a trace
+    // that cannot be opened stays silent and says why in problem(). Only a
+    // regular file is a trace: a link, a FIFO or a device is refused.
     explicit HidTrace(const std::string& path);
     // The trace PELMO_TRACE names; null when it names none.
     static std::unique_ptr<HidTrace> fromEnvironment();
@@ -33,15 +34,13 @@ public:
 
     static std::string hex(const std::uint8_t* bytes, std::size_t length);
 
-    // Why the trace cannot be written (a missing folder, a folder, no
-    // permission); empty while it can.
+    // Why the trace cannot be written (a missing folder, a folder, a link, a
+    // FIFO, no permission); empty while it can.
     const std::string& problem() const { return problem_; }
 
     // The same question asked before any trace is started, for callers that
-    // refuse a bad trace file up front. A regular or missing file is opened
-    // for appending to find out (which creates it); other existing files, such
-    // as a terminal or a pipe, are taken as they are, since opening them can
-    // wait or act.
+    // refuse a bad trace file up front. The file is opened for appending to
+    // find out, which creates a missing one.
     static std::optional<std::string> problemWith(const std::string& path);
 
 private:

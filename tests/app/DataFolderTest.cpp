@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "AppTestSupport.h"
 
@@ -61,6 +62,37 @@ TEST(DataFolder, NamesTheFilesAndCreatesTheFoldersBelowIt)
     std::string error;
     EXPECT_FALSE(DataFolder(folder.file("blocked")).createFolders(&error));
     EXPECT_NE(error.find("blocked"), std::string::npos);
+}
+
+TEST(DataFolder, FoldersItMakesAreTheOwnersOnlyAndItsOwnSubfoldersAreClosedToOthers)
+{
+    test::TemporaryFolder folder;
+    const auto modeOf = [](const std::string& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    };
+    const mode_t savedMask = ::umask(022);
+
+    // A fresh data folder, with a missing parent.
+    DataFolder fresh(folder.file("share/pelmo"));
+    ASSERT_TRUE(fresh.createFolders());
+    for (const std::string& made :
+         {folder.file("share"), fresh.path(), fresh.profileFolder(), fresh.macroFilesFolder()})
+        EXPECT_EQ(modeOf(made), 0700u) << made;
+
+    // A data folder an older version made open to everyone: its own
+    // subfolders are closed, the folder itself (perhaps the program's) is
+    // left as it is.
+    const std::string old = folder.file("program");
+    for (const char* sub : {"", "/profile", "/macro_files"})
+        ASSERT_TRUE(std::filesystem::create_directory(old + sub));
+    for (const char* sub : {"", "/profile", "/macro_files"})
+        ::chmod((old + sub).c_str(), 0755);
+    ASSERT_TRUE(DataFolder(old).createFolders());
+    EXPECT_EQ(modeOf(old), 0755u);
+    EXPECT_EQ(modeOf(old + "/profile"), 0700u);
+    EXPECT_EQ(modeOf(old + "/macro_files"), 0700u);
+    ::umask(savedMask);
 }
 
 } // namespace

@@ -53,6 +53,8 @@ pelmoctl --home $work/|$work/profiles|$work/mouse.state
 pelmoctl info --|--json --help|--verify
 pelmoctl apply --|--verify --profile --help|--json
 pelmoctl apply --profile |1 2 3 4 5|
+pelmoctl set --|--profile --no-apply --verify --help|--json
+pelmoctl reset --|--verify --help|--json
 pelmoctl apply --profile 2 $work/profiles/f|$work/profiles/fast.zrp|$work/profiles/slow.zrp
 pelmoctl export $work/profiles/|$work/profiles/fast.zrp $work/profiles/slow.zrp|
 pelmoctl read --out $work/profiles/s|$work/profiles/slow.zrp|

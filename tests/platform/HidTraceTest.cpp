@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "ScopedVariable.h"
 #include "TemporaryFolder.h"
@@ -31,8 +34,46 @@ TEST(HidTrace, ATraceFileThatCannotBeWrittenIsNamedWithTheReason)
     }
     EXPECT_FALSE(HidTrace::problemWith(folder.file("trace.log")));
     EXPECT_TRUE(std::filesystem::exists(folder.file("trace.log")));
-    EXPECT_FALSE(HidTrace::problemWith("/dev/null"));
     EXPECT_EQ(HidTrace(folder.file("trace.log")).problem(), "");
+}
+
+TEST(HidTrace, OnlyARegularFileNamedItselfIsATraceAndANewOneIsItsOwnersOnly)
+{
+    test::TemporaryFolder folder;
+    const std::string target = folder.file("elsewhere"), link = folder.file("link.log"),
+                      fifo = folder.file("fifo.log"), readFifo = folder.file("read.fifo");
+    std::filesystem::create_symlink(target, link);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(readFifo.c_str(), 0600), 0);
+    // A FIFO someone reads would be opened; it is no trace either.
+    const int reader = ::open(readFifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const struct {
+        std::string path;
+        const char* reason;
+    } refused[] = {
+        {link, "it is a symbolic link; name the file itself"},
+        {fifo, "it is a FIFO, not a regular file"},
+        {readFifo, "it is a FIFO, not a regular file"},
+        {"/dev/null", "it is a device, not a regular file"},
+    };
+    for (const auto& bad : refused) {
+        SCOPED_TRACE(bad.path);
+        const std::string expected = "cannot write the protocol trace to " + bad.path + ": " + bad.reason;
+        EXPECT_EQ(HidTrace::problemWith(bad.path), expected);
+        EXPECT_EQ(HidTrace(bad.path).problem(), expected + "; tracing is off");
+    }
+    ::close(reader);
+    // The link led nowhere, and still does.
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    {
+        HidTrace trace(folder.file("new.log"));
+        trace.line("OPEN x");
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.file("new.log").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST(HidTrace, ALibraryTraceThatCannotBeWrittenBecomesTheStandingDiagnostic)

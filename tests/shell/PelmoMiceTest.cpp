@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "app/settings/DataFolder.h"
+#include "ChildProcess.h"
 #include "app/settings/SettingsStore.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/controls/CComboUI.h"
@@ -211,4 +214,52 @@ TEST_F(PelmoMice, ALanguageThatCannotBeSavedIsToldOnceAndTheChosenLanguageStays)
     EXPECT_EQ(program->LanguageIndex(), 1);
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_directory(config));
+TEST_F(PelmoMice, AfterAnApplyAFileThatCannotBeSavedIsNamedWithTheReason)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(settle());
+    // The macro file cannot be replaced: a folder stands in its place.
+    std::filesystem::remove(program->Data().macroStorePath());
+    ASSERT_TRUE(std::filesystem::create_directory(program->Data().macroStorePath()));
+    messages.shown.clear();
+    click(n::kProfileOkBtn.name);
+    display->pressKey(VK_RETURN);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "The settings reached the mouse and were saved, but the macros could not be: "
+                                      "cannot write " + program->Data().macroStorePath()
+                                          + ": it is a folder, not a regular file");
+    EXPECT_TRUE(std::filesystem::exists(program->Data().allProfilePath()));
+}
+
+TEST(PelmoMiceCommandLine, ATraceThatCannotBeWrittenStopsTheProgramBeforeItStarts)
+{
+    test::TemporaryFolder home;
+    const std::string fifo = home.file("trace.fifo"), link = home.file("link.log");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(home.file("elsewhere.log"), link);
+    const struct {
+        std::string trace;
+        const char* reason;
+    } cases[] = {
+        {home.path(), "Is a directory"},
+        {fifo, "it is a FIFO, not a regular file"},
+        {link, "it is a symbolic link; name the file itself"},
+    };
+    for (const auto& bad : cases) {
+        SCOPED_TRACE(bad.trace);
+        const test::ProgramOutcome outcome = test::runProgram(
+            {PELMO_MICE, "--emulate", "--home", home.path(), "--trace", bad.trace, "--snapshot", home.file("p.png")},
+            home.path(),
+            [&] {
+                ::setenv("PELMO_DISPLAY", "headless", 1);
+                ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
+                ::unsetenv("PELMO_TRACE");
+            },
+            30);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "PelmoMice: cannot write the protocol trace to " + bad.trace + ": " + bad.reason + "\n");
+        EXPECT_FALSE(std::filesystem::exists(home.file("p.png")));
+    }
+    EXPECT_FALSE(std::filesystem::exists(home.file("elsewhere.log")));
 }

@@ -112,7 +112,7 @@ TEST_F(Pelmoctl, ImportAndExportRefuseBadInputWithoutWritingAnything)
 
     Outcome missing = run({"export", home.file("nothing.zrp"), home.file("x.json")}, false);
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("cannot open"), std::string::npos);
+    EXPECT_EQ(missing.err, "pelmoctl: cannot read " + home.file("nothing.zrp") + ": No such file or directory\n");
 
     // A profile exported from a .zrp cannot become a whole settings file.
     std::ofstream(home.file("short.zrp")) << "\x01";
@@ -138,7 +138,8 @@ TEST_F(Pelmoctl, SaysWhyTheMouseCannotBeReached)
 
     Outcome noSettings = run({"apply"});
     EXPECT_EQ(noSettings.status, 1);
-    EXPECT_NE(noSettings.err.find("cannot open " + home.file("profile/AllProfile")), std::string::npos);
+    EXPECT_NE(noSettings.err.find("cannot read " + home.file("profile/AllProfile") + ": No such file or directory"),
+              std::string::npos);
     EXPECT_EQ(run({"lights", "dim"}).status, 2);
     EXPECT_EQ(run({"frobnicate"}).status, 2);
     EXPECT_EQ(run({"info", "--help"}).status, 0);

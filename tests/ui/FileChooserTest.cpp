@@ -166,13 +166,19 @@ TEST_F(BuiltinChooser, KeysEnterAFolderAcceptATypedPathAndCancel)
     EXPECT_TRUE(screen.windows->isEnabled(owner));
 }
 
-TEST_F(BuiltinChooser, OpeningAMissingFileKeepsTheChooserOpenAndSays)
+TEST_F(BuiltinChooser, OpeningAMissingFileOrAFifoKeepsTheChooserOpenAndSaysWhich)
 {
+    ASSERT_EQ(::mkfifo(folders.root.file("pipe.zrp").c_str(), 0600), 0);
     dialog.setWhenShown([&](CFileChooserWnd& chooser) {
         typeName(chooser, "missing");
         display().pressKey(VK_RETURN);
         EXPECT_FALSE(chooser.IsClosed());
         EXPECT_EQ(status(chooser), "missing does not exist.");
+        // A FIFO exists, but is no file to load.
+        typeName(chooser, "pipe.zrp");
+        display().pressKey(VK_RETURN);
+        EXPECT_FALSE(chooser.IsClosed());
+        EXPECT_EQ(status(chooser), "pipe.zrp is a FIFO, not a regular file.");
         // A folder typed in the edit is entered.
         typeName(chooser, folders.root.file("Games"));
         display().pressKey(VK_RETURN);

@@ -549,6 +549,17 @@ std::optional<std::int32_t> functionCode(std::string_view name)
 
 std::optional<json> parseSettingsJson(std::span<const std::uint8_t> text, std::string& error)
 {
+    if (text.size() > kMaxJsonBytes) {
+        error = "is too large: a settings JSON has at most " + std::to_string(kMaxJsonBytes >> 20) + " MiB ("
+            + std::to_string(kMaxJsonBytes) + " bytes)";
+        return std::nullopt;
+    }
+    // JSON text never holds a NUL byte, not even inside a string; the parser
+    // would take one as the end of the text and never see what follows it.
+    if (const auto nul = std::find(text.begin(), text.end(), std::uint8_t{0}); nul != text.end()) {
+        error = "is not valid JSON: it holds a NUL byte at offset " + std::to_string(nul - text.begin());
+        return std::nullopt;
+    }
     if (!nestsAtMost(text, kMaxJsonDepth)) {
         error = "nests arrays and objects more than " + std::to_string(kMaxJsonDepth) + " deep";
         return std::nullopt;

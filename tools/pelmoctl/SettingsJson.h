@@ -40,9 +40,19 @@ std::optional<std::int32_t> functionCode(std::string_view name);
 // memory and time in proportion to its depth.
 inline constexpr std::size_t kMaxJsonDepth = 64;
 
-// Parses a settings JSON. Nesting is checked before the parser sees the text,
-// so an over-deep file fails at once. Nothing, with `error` ("is not valid
-// JSON", ...) to follow the file's name, when the text cannot be used.
+// The largest settings JSON read. The largest export of a settings file
+// (every macro slot full, every text escaped character by character) takes
+// about 13 MB; the bound leaves room for a file edited with wider
+// indentation, and names a larger file as too large rather than reading its
+// front and calling that invalid.
+inline constexpr std::size_t kMaxJsonBytes = 32u << 20;
+
+// Parses a settings JSON. Its size and nesting are checked before the parser
+// sees the text, so an over-large or over-deep file fails at once; the text
+// must end with its JSON value (white space aside), so a file with something
+// appended, a NUL and junk included, is refused. Nothing, with `error` ("is
+// not valid JSON", ...) to follow the file's name, when the text cannot be
+// used.
 std::optional<nlohmann::json> parseSettingsJson(std::span<const std::uint8_t> text, std::string& error);
 
 // The reverse of the export: fills `store` (which must be all zero) from

@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,8 +25,11 @@
 #include "SettingEdits.h"
 #include "SettingsJson.h"
 #include "SettingsSummary.h"
+#include "app/keys/ButtonFunction.h"
 #include "app/link/MouseSession.h"
+#include "app/link/ProfileConversion.h"
 #include "app/settings/StoreDefaults.h"
+#include "app/settings/StoredText.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/hid/EmulatedHidBackend.h"
 #include "platform/hid/HidTrace.h"
@@ -47,14 +51,14 @@ const std::map<std::string, const char*> kUsageTexts = {
          "commands:\n"
          "  info [--json]               whether the mouse is found, its firmware and current profile\n"
          "  show [--json] [FILE]        the settings as a readable summary\n"
-         "  set [--profile N] [--no-apply] KEY=VALUE...\n"
+         "  set [--profile N] [--no-apply | --verify] KEY=VALUE...\n"
          "                              change settings, save them and write them to the mouse\n"
          "  profile [N]                 show or select the mouse's active profile\n"
          "  read [--out FILE]           read the five profiles and the macros from the mouse\n"
          "  apply [--verify] [FILE]     write the settings to the mouse\n"
          "  apply --profile N FILE.zrp  load a profile file into profile N, then apply\n"
          "  lights on|off               switch the mouse's lighting\n"
-         "  reset                       apply and save the factory settings\n"
+         "  reset [--verify]            apply and save the factory settings\n"
          "  restore-session             put the active profile's pointer settings back into this session\n"
          "  export INPUT OUTPUT.json    a settings, .zrp or .zrm file as JSON\n"
          "  import INPUT.json OUTPUT    JSON back into a settings, .zrp or .zrm file\n"
@@ -80,10 +84,12 @@ const std::map<std::string, const char*> kUsageTexts = {
              "lift-off, angle snapping, the pointer levels and each button's function; then the macros\n"
              "with their events. FILE is a profile file (.zrp), a macro file (.zrm) or a whole settings\n"
              "file. With --json, the JSON form that export writes, on standard output.\n"},
-    {"set", "usage: pelmoctl set [--profile N] [--no-apply] KEY=VALUE...\n"
+    {"set", "usage: pelmoctl set [--profile N] [--no-apply | --verify] KEY=VALUE...\n"
             "Changes settings of profile N (default: the active profile) in the data folder's settings,\n"
             "writes them to the mouse and, once the mouse took them, saves them. With --no-apply they\n"
-            "are only saved. Every value is checked first; nothing changes unless all are valid.\n"
+            "are only saved. With --verify, every profile is read back after the write and compared\n"
+            "with what was sent, as 'pelmoctl apply --verify' does. Every value is checked first;\n"
+            "nothing changes unless all are valid.\n"
             "\n"
             "  enabled=on|off\n"
             "  rate=125|250|500|1000                  report rate in Hz\n"
@@ -120,9 +126,10 @@ const std::map<std::string, const char*> kUsageTexts = {
               "pelmoctl exits 1.\n"},
     {"lights", "usage: pelmoctl lights on|off\n"
                "Switches the mouse's lighting on or off.\n"},
-    {"reset", "usage: pelmoctl reset\n"
+    {"reset", "usage: pelmoctl reset [--verify]\n"
               "Applies the factory settings to the mouse and saves them in the data folder; the macros\n"
-              "are kept.\n"},
+              "are kept. With --verify, every profile is read back after the write and compared with\n"
+              "what was sent, as 'pelmoctl apply --verify' does.\n"},
     {"restore-session",
      "usage: pelmoctl restore-session\n"
      "Puts the pointer speed, double-click time and wheel lines of the active profile in the data\n"
@@ -240,8 +247,15 @@ int readMouse(CtlSession& session, const std::vector<std::string>& args)
     return 0;
 }
 
-std::string readProblem(app::ReadResult result, const std::string& path)
+// Why a settings file could not be read, with the cause: what kind of file
+// stands there when it is none to read, else what reading it said (`why`,
+// the reader's last error).
+std::string readProblem(app::ReadResult result, const std::string& path, const std::string& why)
 {
+    if (auto kind = platform::notARegularFile(path))
+        return *kind;
+    if (!why.empty())
+        return why;
     return result == app::ReadResult::NotOpened ? "cannot open " + path : path + " is empty";
 }
 
@@ -254,9 +268,10 @@ bool readSavedMacros(CtlSession& session, const char* consequence = "nothing was
     std::error_code error;
     if (!std::filesystem::exists(session.macros.macroStorePath(), error) && !error)
         return true;
-    if (session.macros.readMacroStore() == app::ReadResult::Ok)
+    const app::ReadResult result = session.macros.readMacroStore();
+    if (result == app::ReadResult::Ok)
         return true;
-    fail(session.macros.lastError() + "; " + consequence);
+    fail(readProblem(result, session.macros.macroStorePath(), session.macros.lastError()) + "; " + consequence);
     return false;
 }
 
@@ -294,12 +309,68 @@ bool verifyWrite(CtlSession& session)
     return false;
 }
 
+// Saves the settings (and, with `withMacros`, the macros) in the data
+// folder; nothing when all was written, else which file failed and why.
+std::optional<std::string> savingProblem(CtlSession& session, bool withMacros)
+{
+    std::string error;
+    if (!session.data.createFolders(&error))
+        return error;
+    if (!session.files.writeAllProfiles())
+        return session.files.lastError();
+    if (withMacros && !session.macros.writeMacroStore())
+        return "the settings were saved, but not the macros: " + session.macros.lastError();
+    return std::nullopt;
+}
+
+// The mouse refuses a profile whose macros together exceed what it holds for
+// one profile, and keeps only the front of a macro longer than it holds.
+// Says so before anything is written, naming the macros; false when a
+// profile would be refused, since then the mouse would end up half written.
+bool macrosFitTheMouse(const CtlSession& session)
+{
+    bool fit = true;
+    const app::SettingsStore& store = *session.store;
+    const auto macroName = [&store](std::size_t slot) {
+        return "macro " + std::to_string(slot + 1) + " \""
+            + app::displayText(app::fieldText(store.macros[slot].name)) + "\"";
+    };
+    for (const app::MacroCut& cut : app::macrosCutForMouse(store)) {
+        if (cut.slot >= 0) {
+            std::fprintf(stderr,
+                         "pelmoctl: warning: profile %d plays %s of %zu events; the mouse keeps its first %zu\n",
+                         cut.profile + 1, macroName(static_cast<std::size_t>(cut.slot)).c_str(), cut.events,
+                         cut.kept);
+            continue;
+        }
+        std::string played;
+        bool listed[app::kMacrosInUseLimit] = {};
+        const app::AppProfile& profile = store.profiles[static_cast<std::size_t>(cut.profile)];
+        for (std::size_t b = 0; b < app::kButtonCount; ++b) {
+            const std::int32_t param = profile.buttonParam[b];
+            if (profile.buttonFunction[b] != app::code(app::ButtonFunction::Macro) || param < 1
+                || param > static_cast<std::int32_t>(app::kMacrosInUseLimit) || std::exchange(listed[param - 1], true))
+                continue;
+            played += (played.empty() ? "" : ", ") + macroName(static_cast<std::size_t>(param - 1));
+        }
+        fail("profile " + std::to_string(cut.profile + 1) + " plays macros of " + std::to_string(cut.events)
+             + " events together (" + played + "); the mouse holds at most " + std::to_string(cut.kept)
+             + " events of all the macros of one profile. Shorten them or give fewer buttons a macro");
+        fit = false;
+    }
+    if (!fit)
+        fail("nothing was written to the mouse");
+    return fit;
+}
+
 // Writes the settings to the mouse and, once it took them all (and, with
 // `verify`, holds them as sent), saves them as the program does after an
 // apply; after a failed apply the data folder still describes the mouse as
 // it was.
 int applyAndSave(CtlSession& session, const char* what, bool verify = false)
 {
+    if (!macrosFitTheMouse(session))
+        return kFailure;
     app::LinkResult result;
     {
         tools::Progress progress(session.options, what);
@@ -311,12 +382,13 @@ int applyAndSave(CtlSession& session, const char* what, bool verify = false)
         return session.linkFailed(result, "the settings were not saved");
     if (verify && !verifyWrite(session))
         return kFailure;
-    if (!session.data.createFolders() || !session.files.writeAllProfiles() || !session.macros.writeMacroStore())
-        return fail("the mouse took the settings, but saving them failed: " + session.files.lastError()
-                    + session.macros.lastError());
+    if (auto problem = savingProblem(session, true))
+        return fail("the mouse took the settings, but saving them failed: " + *problem);
+    // The mouse and the data folder agree, but the session does not: the
+    // command did not do all it was asked, and a script must learn so.
     if (!result.sessionError.empty())
-        std::fprintf(stderr, "pelmoctl: warning: the mouse took the settings, but this session's pointer settings "
-                             "were not changed: %s\n", result.sessionError.c_str());
+        return fail("the mouse took the settings and they were saved, but this session's pointer settings were not "
+                    "changed: " + result.sessionError);
     return 0;
 }
 
@@ -357,13 +429,13 @@ int applySettings(CtlSession& session, const std::vector<std::string>& args)
     const std::string settingsPath = profile || files.empty() ? session.data.allProfilePath() : files[0];
     if (auto result = session.files.readAllProfiles(profile ? std::string() : settingsPath);
         result != app::ReadResult::Ok)
-        return fail(readProblem(result, settingsPath));
+        return fail(readProblem(result, settingsPath, session.files.lastError()));
     // A settings file named on the command line brings its own macros.
     if ((profile || files.empty()) && !readSavedMacros(session))
         return kFailure;
     if (profile) {
         if (auto result = session.files.loadProfileFile(files[0], profile - 1); result != app::ReadResult::Ok)
-            return fail(readProblem(result, files[0]));
+            return fail(readProblem(result, files[0], session.files.lastError()));
     }
     session.link.setCurrentProfileNumber(static_cast<std::uint8_t>(session.store->activeProfile));
     return applyAndSave(session, "Writing the mouse", verify);
@@ -372,7 +444,7 @@ int applySettings(CtlSession& session, const std::vector<std::string>& args)
 int setSettings(CtlSession& session, const std::vector<std::string>& args)
 {
     int profile = 0;
-    bool apply = true;
+    bool apply = true, verify = false;
     std::vector<std::string> edits;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--profile" && i + 1 < args.size()) {
@@ -380,6 +452,8 @@ int setSettings(CtlSession& session, const std::vector<std::string>& args)
                 return kFailure;
         } else if (args[i] == "--no-apply") {
             apply = false;
+        } else if (args[i] == "--verify") {
+            verify = true;
         } else if (args[i].starts_with("--")) {
             return usage("set");
         } else {
@@ -388,10 +462,16 @@ int setSettings(CtlSession& session, const std::vector<std::string>& args)
     }
     if (edits.empty())
         return usage("set");
+    if (verify && !apply) {
+        std::fprintf(stderr, "pelmoctl: --verify reads back what was written to the mouse, and --no-apply writes "
+                             "nothing to it; give one of them\n");
+        return kUsage;
+    }
 
     const std::string path = session.data.allProfilePath();
     if (auto result = session.files.readAllProfiles(); result != app::ReadResult::Ok)
-        return fail(readProblem(result, path) + "; 'pelmoctl read' takes the settings from the mouse");
+        return fail(readProblem(result, path, session.files.lastError())
+                    + "; 'pelmoctl read' takes the settings from the mouse");
     if (!readSavedMacros(session, "nothing was changed"))
         return kFailure;
     const std::int32_t active = session.store->activeProfile;
@@ -406,12 +486,12 @@ int setSettings(CtlSession& session, const std::vector<std::string>& args)
     if (!valid)
         return fail("nothing was changed");
     if (!apply) {
-        if (!session.data.createFolders() || !session.files.writeAllProfiles())
-            return fail(session.files.lastError());
+        if (auto problem = savingProblem(session, false))
+            return fail(*problem);
         return 0;
     }
     session.link.setCurrentProfileNumber(static_cast<std::uint8_t>(session.store->activeProfile));
-    return applyAndSave(session, "Writing the mouse");
+    return applyAndSave(session, "Writing the mouse", verify);
 }
 
 int profileCommand(CtlSession& session, const std::vector<std::string>& args)
@@ -482,15 +562,17 @@ int lights(CtlSession& session, const std::vector<std::string>& args)
     return 0;
 }
 
-int reset(CtlSession& session)
+int reset(CtlSession& session, const std::vector<std::string>& args)
 {
+    if (args.size() > 1 || (args.size() == 1 && args[0] != "--verify"))
+        return usage("reset");
     // The macros outlive a reset; they come from the saved settings.
     session.files.readAllProfiles();
     if (!readSavedMacros(session))
         return kFailure;
     app::restoreDefaults(*session.store, session.link);
     session.link.setCurrentProfileNumber(1);
-    return applyAndSave(session, "Resetting the mouse");
+    return applyAndSave(session, "Resetting the mouse", !args.empty());
 }
 
 // --- the JSON form ---------------------------------------------------------
@@ -519,7 +601,8 @@ bool loadSettingsFile(CtlSession& session, const std::string& input, SettingsKin
         result = session.files.readAllProfiles(input);
     }
     if (result != app::ReadResult::Ok) {
-        fail(readProblem(result, input));
+        fail(readProblem(result, input, kind == SettingsKind::Macros ? session.macros.lastError()
+                                                                      : session.files.lastError()));
         return false;
     }
     return true;
@@ -530,6 +613,8 @@ int exportFile(CtlSession& session, const std::vector<std::string>& args)
     if (args.size() != 2)
         return usage("export");
     const std::string& input = args[0];
+    if (platform::sameFile(input, args[1]))
+        return fail(args[1] + " is the input file itself; name another file for the JSON");
     const SettingsKind kind = tools::settingsKindOfPath(input);
     if (!loadSettingsFile(session, input, kind))
         return kFailure;
@@ -560,7 +645,8 @@ int show(CtlSession& session, const std::vector<std::string>& args)
     if (files.empty()) {
         const std::string path = session.data.allProfilePath();
         if (auto result = session.files.readAllProfiles(); result != app::ReadResult::Ok)
-            return fail(readProblem(result, path) + "; 'pelmoctl read' takes the settings from the mouse");
+            return fail(readProblem(result, path, session.files.lastError())
+                    + "; 'pelmoctl read' takes the settings from the mouse");
         if (!readSavedMacros(session, "nothing is shown"))
             return kFailure;
     } else {
@@ -580,9 +666,13 @@ int importFile(CtlSession& session, const std::vector<std::string>& args)
         return usage("import");
     if (auto problem = platform::notARegularFile(args[0]))
         return fail(*problem);
-    auto bytes = platform::readWholeFile(args[0]);
+    if (platform::sameFile(args[0], args[1]))
+        return fail(args[1] + " is the input file itself; name another file to write");
+    // One byte past the limit tells a file that is too large from one that
+    // fills it exactly.
+    auto bytes = platform::readWholeFile(args[0], tools::kMaxJsonBytes + 1);
     if (!bytes)
-        return fail("cannot open " + args[0]);
+        return fail("cannot read " + args[0] + ": " + std::strerror(errno));
     std::string parseError;
     auto json = tools::parseSettingsJson(*bytes, parseError);
     if (!json)
@@ -753,5 +843,5 @@ int main(int argc, char** argv)
         return applySettings(session, args);
     if (command == "lights")
         return lights(session, args);
-    return args.empty() ? reset(session) : usage("reset");
+    return reset(session, args);
 }

@@ -140,7 +140,8 @@ bool SkinBuilder::build(const SkinRecipes& recipes, const SkinBuildOptions& opti
     std::filesystem::create_directories(options.outputFolder, ignored);
     const std::string svgPath = options.workFolder + "/atlas.svg";
     const std::string pngPath = options.workFolder + "/atlas.png";
-    if (!platform::writeFileAtomically(svgPath, bytesOf(document), error, platform::Durability::Unsynced))
+    if (!platform::writeFileAtomically(svgPath, bytesOf(document), error, platform::Durability::Unsynced,
+                                       platform::NewFileAccess::Everyone))
         return false;
     if (!rasterise(options.rasteriser, svgPath, pngPath, error))
         return false;
@@ -165,7 +166,7 @@ bool SkinBuilder::build(const SkinRecipes& recipes, const SkinBuildOptions& opti
         if (bytes.empty())
             return fail("cannot encode " + picture.file);
         if (!platform::writeFileAtomically(options.outputFolder + "/" + picture.file, bytes, error,
-                                           platform::Durability::Unsynced))
+                                           platform::Durability::Unsynced, platform::NewFileAccess::Everyone))
             return false;
     }
     return true;

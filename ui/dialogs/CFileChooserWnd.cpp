@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/dialogs/ModalLoop.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
 #include "ui/builder/CLayoutBuilder.h"
@@ -203,11 +204,20 @@ void CFileChooserWnd::Accept()
     }
     std::string chosen = plain(typed);
     const std::string fileName = fs::path(chosen).filename().string();
+    // A FIFO, a device or a socket exists, but is not a file to load or to
+    // replace: saying it "does not exist" would leave the user puzzled.
+    const auto refuseSpecial = [this](const std::string& path) {
+        const std::optional<std::string> kind = specialFileKind(path);
+        if (kind)
+            SetStatus(fs::path(path).filename().string() + " is " + *kind + ", not a regular file.");
+        return kind.has_value();
+    };
     if (!save_) {
         if (!isFile(chosen)) {
             const std::string completed = request_.withDefaultExtension(chosen);
             if (completed == chosen || !isFile(completed)) {
-                SetStatus(fileName + " does not exist.");
+                if (!refuseSpecial(chosen) && (completed == chosen || !refuseSpecial(completed)))
+                    SetStatus(fileName + " does not exist.");
                 return;
             }
             chosen = completed;
@@ -225,6 +235,8 @@ void CFileChooserWnd::Accept()
         SetStatus(fs::path(chosen).filename().string() + " is a folder.");
         return;
     }
+    if (refuseSpecial(chosen))
+        return;
     std::error_code failure;
     if (fs::exists(fs::symlink_status(chosen, failure)) && confirmReplace_ != chosen) {
         confirmReplace_ = chosen;
