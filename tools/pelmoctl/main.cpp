@@ -6,6 +6,7 @@
 // It loads pelmo_api by name at run time, as the desktop program does, and
 // reads and writes the same settings files.
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -240,9 +241,27 @@ int readMouse(CtlSession& session, const std::vector<std::string>& args)
     return 0;
 }
 
-std::string readProblem(app::ReadResult result, const std::string& path)
+// Whether a file that is not a settings file starts like the JSON form.
+bool looksLikeJson(const std::string& path)
 {
-    return result == app::ReadResult::NotOpened ? "cannot open " + path : path + " is empty";
+    const auto front = platform::readWholeFile(path, 4096);
+    if (!front)
+        return false;
+    for (std::uint8_t byte : *front)
+        if (!std::isspace(byte))
+            return byte == '{';
+    return false;
+}
+
+// Why a settings file was not taken; `why` is what the reader said.
+std::string readProblem(app::ReadResult result, const std::string& path, const std::string& why)
+{
+    if (result == app::ReadResult::NotOpened)
+        return "cannot open " + path;
+    std::string line = why.empty() ? path + " is empty" : why;
+    if (looksLikeJson(path))
+        line += "; it looks like the JSON form: 'pelmoctl import " + path + " FILE' turns it into a settings file";
+    return line;
 }
 
 // The data folder's macros, as the program loads them: a missing macro file
@@ -305,6 +324,8 @@ int applyAndSave(CtlSession& session, const char* what, bool verify = false)
         tools::Progress progress(session.options, what);
         result = session.link.applyAllToMouse(session.view);
     }
+    if (result.failedStep == app::LinkStep::Refused)
+        return fail(result.describe() + "; the settings were not saved");
     if (!result.opened)
         return session.mouseNotReachable();
     if (!result.ok())
@@ -357,13 +378,13 @@ int applySettings(CtlSession& session, const std::vector<std::string>& args)
     const std::string settingsPath = profile || files.empty() ? session.data.allProfilePath() : files[0];
     if (auto result = session.files.readAllProfiles(profile ? std::string() : settingsPath);
         result != app::ReadResult::Ok)
-        return fail(readProblem(result, settingsPath));
+        return fail(readProblem(result, settingsPath, session.files.lastError()));
     // A settings file named on the command line brings its own macros.
     if ((profile || files.empty()) && !readSavedMacros(session))
         return kFailure;
     if (profile) {
         if (auto result = session.files.loadProfileFile(files[0], profile - 1); result != app::ReadResult::Ok)
-            return fail(readProblem(result, files[0]));
+            return fail(readProblem(result, files[0], session.files.lastError()));
     }
     session.link.setCurrentProfileNumber(static_cast<std::uint8_t>(session.store->activeProfile));
     return applyAndSave(session, "Writing the mouse", verify);
@@ -391,7 +412,8 @@ int setSettings(CtlSession& session, const std::vector<std::string>& args)
 
     const std::string path = session.data.allProfilePath();
     if (auto result = session.files.readAllProfiles(); result != app::ReadResult::Ok)
-        return fail(readProblem(result, path) + "; 'pelmoctl read' takes the settings from the mouse");
+        return fail(readProblem(result, path, session.files.lastError())
+                    + "; 'pelmoctl read' takes the settings from the mouse");
     if (!readSavedMacros(session, "nothing was changed"))
         return kFailure;
     const std::int32_t active = session.store->activeProfile;
@@ -450,7 +472,11 @@ int profileCommand(CtlSession& session, const std::vector<std::string>& args)
         return fail("profile " + std::to_string(wanted) + " is disabled on the mouse; 'pelmoctl set --profile "
                     + std::to_string(wanted) + " enabled=on' enables it");
     // The data folder's settings, when there are any, follow the mouse.
-    if (wanted && session.files.readAllProfiles() == app::ReadResult::Ok) {
+    const app::ReadResult saved = wanted ? session.files.readAllProfiles() : app::ReadResult::NotOpened;
+    if (saved == app::ReadResult::Unusable)
+        std::fprintf(stderr, "pelmoctl: warning: %s; the data folder's settings were not changed\n",
+                     session.files.lastError().c_str());
+    if (saved == app::ReadResult::Ok) {
         session.store->activeProfile = wanted;
         if (!session.files.writeAllProfiles())
             return fail("the mouse uses profile " + std::to_string(wanted) + ", but saving the settings failed: "
@@ -508,7 +534,7 @@ bool loadSettingsFile(CtlSession& session, const std::string& input, SettingsKin
         result = session.files.readAllProfiles(input);
     }
     if (result != app::ReadResult::Ok) {
-        fail(readProblem(result, input));
+        fail(readProblem(result, input, session.files.lastError()));
         return false;
     }
     return true;
@@ -549,7 +575,8 @@ int show(CtlSession& session, const std::vector<std::string>& args)
     if (files.empty()) {
         const std::string path = session.data.allProfilePath();
         if (auto result = session.files.readAllProfiles(); result != app::ReadResult::Ok)
-            return fail(readProblem(result, path) + "; 'pelmoctl read' takes the settings from the mouse");
+            return fail(readProblem(result, path, session.files.lastError())
+                    + "; 'pelmoctl read' takes the settings from the mouse");
         if (!readSavedMacros(session, "nothing is shown"))
             return kFailure;
     } else {
