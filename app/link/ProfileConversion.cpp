@@ -373,7 +373,8 @@ std::vector<std::string> profilesRefusedForMouse(const SettingsStore& store)
 {
     std::vector<std::string> lines;
     for (std::size_t p = 0; p < kProfileCount; ++p)
-        for (std::string& line : profileRangeProblems(store.profiles[p], "profile " + std::to_string(p + 1)))
+        for (std::string& line : profileRangeProblems(store.profiles[p], "profile " + std::to_string(p + 1),
+                                                          ProfileFields::SentToMouse))
             lines.push_back(std::move(line));
     return lines;
 }

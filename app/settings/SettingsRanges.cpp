@@ -84,11 +84,14 @@ void append(std::vector<std::string>& to, std::vector<std::string> lines)
 
 } // namespace
 
-std::vector<std::string> profileRangeProblems(const AppProfile& profile, const std::string& where)
+std::vector<std::string> profileRangeProblems(const AppProfile& profile, const std::string& where,
+                                              ProfileFields fields)
 {
+    const bool all = fields == ProfileFields::All;
     Problems problems(where);
     problems.range("enabled", profile.enabled, 0, 1);
-    problems.text("fileName", profile.fileName, sizeof profile.fileName);
+    if (all)
+        problems.text("fileName", profile.fileName, sizeof profile.fileName);
     for (std::size_t b = 0; b < kButtonCount; ++b) {
         const std::string button = "buttons[" + std::to_string(b) + "].";
         const std::int32_t function = profile.buttonFunction[b];
@@ -103,17 +106,22 @@ std::vector<std::string> profileRangeProblems(const AppProfile& profile, const s
         problems.range(button + "repeat", profile.macroRepeat[b], 0, kRepeatHighest);
     }
     problems.oneOf("pollingRateHz", profile.pollingRateHz, {125, 250, 500, 1000});
-    problems.range("wheelLevel", profile.wheelLevel, kLowestLevel, kHighestLevel);
-    problems.range("doubleClickLevel", profile.doubleClickLevel, kLowestLevel, kHighestLevel);
-    problems.range("pointerSpeedLevel", profile.pointerSpeedLevel, kLowestLevel, kHighestLevel);
+    if (all) {
+        problems.range("wheelLevel", profile.wheelLevel, kLowestLevel, kHighestLevel);
+        problems.range("doubleClickLevel", profile.doubleClickLevel, kLowestLevel, kHighestLevel);
+        problems.range("pointerSpeedLevel", profile.pointerSpeedLevel, kLowestLevel, kHighestLevel);
+    }
     problems.oneOf("powerSaveSeconds", profile.powerSaveSeconds, {0, 60, 120});
     problems.range("liftOffLevel", profile.liftOffLevel, kLowestLevel, kHighestLevel);
     problems.range("angleSnapLevel", profile.angleSnapLevel, kLowestLevel, kHighestLevel);
-    problems.range("optical.chosen", profile.opticalChosen, 0, 1);
+    if (all)
+        problems.range("optical.chosen", profile.opticalChosen, 0, 1);
     checkDpi(problems, "optical.dpi", profile.opticalDpi);
-    problems.range("duvo.chosen", profile.duvoChosen, 0, 1);
+    if (all)
+        problems.range("duvo.chosen", profile.duvoChosen, 0, 1);
     checkDpi(problems, "duvo.dpi", profile.duvoDpi);
-    problems.range("laser.chosen", profile.laserChosen, 0, 1);
+    if (all)
+        problems.range("laser.chosen", profile.laserChosen, 0, 1);
     for (std::size_t i = 0; i < 4; ++i)
         for (std::size_t axis = 0; axis < 2; ++axis) {
             const std::int32_t value = profile.laserDpi[i][axis];
@@ -121,7 +129,8 @@ std::vector<std::string> profileRangeProblems(const AppProfile& profile, const s
             if (value < kLaserStep || value > kLaserHighest || value % kLaserStep != 0)
                 problems.add(field, value, "a multiple of 90 from 90 to 6030");
         }
-    problems.range("signedAdjust", profile.signedAdjust, -kSignedAdjustLimit, kSignedAdjustLimit);
+    if (all)
+        problems.range("signedAdjust", profile.signedAdjust, -kSignedAdjustLimit, kSignedAdjustLimit);
     return problems.take();
 }
 

@@ -18,8 +18,15 @@ namespace pelmo::app {
 // Bytes the program never reads (past a text's end, past a count, the
 // reserved byte, the macro slots the program never fills) are not looked at.
 
+// Which fields of a profile are looked at: all of them (a file), or those
+// the mouse is sent. The session's pointer levels, the sensor choices, the
+// signed adjustment and the file name never reach the mouse; the pointer
+// levels go to the session taken as the nearest level.
+enum class ProfileFields { All, SentToMouse };
+
 // One profile; `where` starts each line ("profile 2").
-std::vector<std::string> profileRangeProblems(const AppProfile& profile, const std::string& where);
+std::vector<std::string> profileRangeProblems(const AppProfile& profile, const std::string& where,
+                                              ProfileFields fields = ProfileFields::All);
 
 // The macro count and the macros in use.
 std::vector<std::string> macroRangeProblems(const SettingsStore& store);

@@ -82,6 +82,8 @@ TEST_F(SettingsFilesTest, AllProfileIsTheStoreByteForByte)
     store->profiles[1].pollingRateHz = 1000;
     store->macroCount = 2;
     store->macros[1].eventCount = 17;
+    for (MacroEvent& event : store->macros[1].events)
+        storeFieldText(event.kind, "t");
     store->lightsOn = 0;
     ASSERT_TRUE(files.writeAllProfiles());
 
