@@ -13,7 +13,7 @@ std::optional<ConnectNotice> connectNotice(const ConnectReport& report)
     switch (report.source) {
     case Source::DataFolder:
         if (!report.damagedFiles.empty())
-            notice.text += "The other settings files were loaded.";
+            notice.text += "The macros saved with the settings are used instead.";
         break;
     case Source::Mouse:
         if (!report.damagedFiles.empty())

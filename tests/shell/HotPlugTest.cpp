@@ -17,6 +17,7 @@
 #include "platform/hid/EmulatedHidBackend.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/controls/COptionUI.h"
+#include "PackedField.h"
 #include "tests/shell/ShellTestSupport.h"
 
 using namespace pelmo;
@@ -284,7 +285,11 @@ TEST_F(HotPlug, AReplugKeepsEditsNotYetAppliedAndSaysSo)
     ASSERT_TRUE(waitFor([&] { return window().notDetected(); }));
     resetTrace();
     plugAndReconnect();
-    EXPECT_EQ(transferCount(), 2u) << "only the firmware is asked, profiles are not read";
+    std::size_t profileTransfers = 0;
+    for (const test::TraceRecord& record : transfers())
+        profileTransfers += !record.bytes.empty() && record.bytes[0] == 0x61;
+    EXPECT_GT(transferCount(), 0u);
+    EXPECT_EQ(profileTransfers, 0u) << "the mouse's profiles are not read over the edits";
     const auto kept = storeBytes();
     EXPECT_TRUE(std::equal(kept.begin(), kept.begin() + offsetof(app::SettingsStore, lightsOn), edited.begin()));
     EXPECT_EQ(test::copyOf(store.profiles[0].buttonFunction[2]), app::code(app::ButtonFunction::DpiUp));

@@ -4,6 +4,7 @@
 #include "ui/controls/COptionUI.h"
 #include "ui/resources/ResourceModule.h"
 #include "ui/resources/UIResources.h"
+#include "PackedField.h"
 #include "tests/shell/ShellTestSupport.h"
 
 using namespace pelmo;
