@@ -7,6 +7,7 @@
 
 #include "app/link/DeviceWorker.h"
 #include "app/macros/MacroLibrary.h"
+#include "app/settings/DamagedFile.h"
 #include "app/settings/SettingsFiles.h"
 #include "app/settings/SettingsRanges.h"
 #include "app/settings/StoreDefaults.h"
@@ -229,7 +230,7 @@ void DeviceLink::connect(DeviceWorker* worker, IDeviceLinkView& view, Completion
         const ReadResult file = files_.readAllProfiles();
         plan.fileLoaded = file == ReadResult::Ok;
         if (file == ReadResult::Unusable)
-            lastConnect_.damagedFiles.push_back(files_.lastError());
+            setAside(files_.folder().allProfilePath(), files_.lastError());
     }
     plan.storedVersionNotReady = fieldText(store_.firmwareVersion) == firmwareVersionText(kFirmwareNotReady);
     plan.lastVersion = firmwareVersionValue_;
@@ -287,7 +288,7 @@ LinkResult DeviceLink::settleConnect(ConnectTransfers& got, IDeviceLinkView& vie
     if (!got.keptStore) {
         const ReadResult macros = macros_.readMacroStore();
         if (macros == ReadResult::Unusable)
-            lastConnect_.damagedFiles.push_back(macros_.lastError());
+            setAside(macros_.macroStorePath(), macros_.lastError());
         if (macros != ReadResult::Ok && store_.macroCount > 0)
             macros_.notifyReplaced();
     }
@@ -438,6 +439,15 @@ constexpr std::size_t kEditedBytes = offsetof(SettingsStore, lightsOn);
 bool DeviceLink::hasPendingChanges() const
 {
     return synced_ && std::memcmp(storeBytes(*synced_).data(), storeBytes(store_).data(), kEditedBytes) != 0;
+}
+
+void DeviceLink::setAside(const std::string& path, const std::string& problem)
+{
+    // Out of the way, but kept: the next start does not meet it again, and
+    // the next save does not overwrite what the user may still want.
+    std::string error;
+    const std::optional<std::string> aside = setAsideDamagedFile(path, error);
+    lastConnect_.damagedFiles.push_back(problem + "; " + (aside ? "it was set aside as " + *aside : error));
 }
 
 void DeviceLink::markSynced()

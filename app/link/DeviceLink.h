@@ -182,6 +182,8 @@ private:
     void noteFirmware(const FirmwareAnswer& answer);
     // The store as it is now is what the mouse and the data folder hold.
     void markSynced();
+    // Sets a damaged file of the data folder aside and notes it for the window.
+    void setAside(const std::string& path, const std::string& problem);
 
     SettingsStore& store_;
     SettingsFiles& files_;

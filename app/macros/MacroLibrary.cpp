@@ -7,7 +7,6 @@
 
 #include "app/keys/ButtonFunction.h"
 #include "app/macros/MacroEventText.h"
-#include "app/settings/DamagedFile.h"
 #include "app/settings/SettingsRanges.h"
 #include "app/settings/StoredText.h"
 #include "platform/files/AtomicFile.h"
@@ -238,18 +237,8 @@ ReadResult MacroLibrary::readMacroStore(const std::string& path)
         return ReadResult::NotOpened;
     }
     ReadResult result = loadMacroFile(*bytes);
-    if (result != ReadResult::Ok) {
+    if (result != ReadResult::Ok)
         lastError_ = source + ": " + lastError_;
-        // The data folder's macro file is set aside, so that the next start
-        // and the next save do not meet it; a file the user named stays.
-        if (path.empty()) {
-            std::string error;
-            if (auto aside = setAsideDamagedFile(source, error))
-                lastError_ += "; it was set aside as " + *aside;
-            else
-                lastError_ += "; " + error;
-        }
-    }
     return result;
 }
 

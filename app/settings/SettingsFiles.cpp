@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/settings/DamagedFile.h"
 #include "app/settings/IniFile.h"
 #include "app/settings/Language.h"
 #include "app/settings/SettingsRanges.h"
@@ -99,8 +98,7 @@ bool SettingsFiles::writeAllProfiles(const std::string& path)
 
 ReadResult SettingsFiles::readAllProfiles(const std::string& path)
 {
-    const bool dataFolder = path.empty();
-    const std::string source = dataFolder ? folder_.allProfilePath() : path;
+    const std::string source = path.empty() ? folder_.allProfilePath() : path;
     // One byte more than a settings file: a longer file is told by its size
     // without reading the rest of it.
     auto bytes = platform::readWholeFile(source, sizeof(SettingsStore) + 1);
@@ -115,8 +113,6 @@ ReadResult SettingsFiles::readAllProfiles(const std::string& path)
     }
     if (!problem.empty()) {
         lastError_ = source + " " + problem;
-        if (dataFolder)
-            noteSetAside(source);
         return ReadResult::Unusable;
     }
     store_ = *checked;
@@ -135,15 +131,6 @@ std::string SettingsFiles::imageProblem(std::span<const std::uint8_t> bytes, std
     // follows decides whether what it leaves zero is still usable.
     loadFileImage(record, bytes);
     return {};
-}
-
-void SettingsFiles::noteSetAside(const std::string& path)
-{
-    std::string error;
-    if (auto aside = setAsideDamagedFile(path, error))
-        lastError_ += "; it was set aside as " + *aside;
-    else
-        lastError_ += "; " + error;
 }
 
 bool SettingsFiles::saveProfileFile(const std::string& path, int profile)

@@ -18,8 +18,8 @@ namespace pelmo::app {
 // shorter file fills the front of its record and leaves the rest zero. A
 // file is taken only when the record it gives holds every field in its range
 // (SettingsRanges); a longer file, an empty one or one that fails the check
-// changes nothing, and profile/AllProfile is then set aside (DamagedFile), so
-// the next start does not meet it again. Every write replaces its file
+// changes nothing, and `lastError` names the first field out of range (the
+// program's connect then sets the file aside, DamagedFile). Every write replaces its file
 // atomically, so a failed write, or a process killed during one, leaves the
 // previous file whole.
 class SettingsFiles {
@@ -55,7 +55,6 @@ private:
     // they are empty or longer than the record.
     static std::string imageProblem(std::span<const std::uint8_t> bytes, std::span<std::uint8_t> record,
                                     std::string_view what);
-    void noteSetAside(const std::string& path);
 
     SettingsStore& store_;
     DataFolder folder_;

@@ -84,7 +84,7 @@ struct DamagedStoreCase {
 
 class DamagedAllProfileTest : public DamagedSettingsFilesTest, public ::testing::WithParamInterface<DamagedStoreCase> {};
 
-TEST_P(DamagedAllProfileTest, IsRefusedSetAsideAndLeavesTheStoreAsItWas)
+TEST_P(DamagedAllProfileTest, IsRefusedWithTheFieldNamedAndLeavesTheStoreAsItWas)
 {
     const DamagedStoreCase& c = GetParam();
     const std::vector<std::uint8_t> damaged = c.bytes(*store);
@@ -94,12 +94,7 @@ TEST_P(DamagedAllProfileTest, IsRefusedSetAsideAndLeavesTheStoreAsItWas)
     EXPECT_EQ(files.readAllProfiles(), ReadResult::Unusable);
     EXPECT_EQ(storeImage(), before);
     EXPECT_NE(files.lastError().find(c.namedInTheReason), std::string::npos) << files.lastError();
-
-    EXPECT_FALSE(fs::exists(data.allProfilePath())) << "the next start must not meet it again";
-    const std::vector<std::string> aside = setAside(data.allProfilePath());
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(test::fileBytes(aside[0]), damaged) << "set aside whole, not deleted";
-    EXPECT_NE(files.lastError().find(aside[0]), std::string::npos) << "the user learns where it went";
+    EXPECT_EQ(test::fileBytes(data.allProfilePath()), damaged) << "reading never changes a file";
 }
 
 std::vector<std::uint8_t> withField(const SettingsStore& sound, const std::function<void(SettingsStore&)>& damage)
@@ -185,7 +180,7 @@ TEST_F(DamagedSettingsFilesTest, ASettingsFileTheUserNamedIsRefusedButNotMoved)
     EXPECT_NE(files.lastError().find("is not a profile file"), std::string::npos) << files.lastError();
 }
 
-TEST_F(DamagedSettingsFilesTest, ADamagedMacroFileIsSetAsideAndTheMacrosStay)
+TEST_F(DamagedSettingsFilesTest, ADamagedMacroFileIsRefusedAndCanBeSetAsideWhole)
 {
     const struct {
         const char* name;
@@ -205,10 +200,16 @@ TEST_F(DamagedSettingsFilesTest, ADamagedMacroFileIsSetAsideAndTheMacrosStay)
         test::writeBytes(data.macroStorePath(), c.bytes);
         EXPECT_EQ(library.readMacroStore(), ReadResult::Unusable);
         EXPECT_EQ(macroImage(), before);
+
+        // Set aside by its own name, beside any earlier damaged copy.
+        std::string error;
+        const std::optional<std::string> aside = setAsideDamagedFile(data.macroStorePath(), error, 1'800'000'000);
+        ASSERT_TRUE(aside) << error;
         EXPECT_FALSE(fs::exists(data.macroStorePath()));
-        EXPECT_NE(library.lastError().find(".damaged-"), std::string::npos) << library.lastError();
+        EXPECT_EQ(test::fileBytes(*aside), c.bytes) << "whole, not deleted";
     }
-    EXPECT_EQ(setAside(data.macroStorePath()).size(), 2u) << "a second damaged copy does not replace the first";
+    const std::vector<std::string> aside = setAside(data.macroStorePath());
+    EXPECT_EQ(aside.size(), 2u) << "a second damaged copy in the same second does not replace the first";
 
     ASSERT_TRUE(library.writeMacroStore());
     EXPECT_EQ(library.readMacroStore(), ReadResult::Ok) << library.lastError();

@@ -22,6 +22,8 @@
 #include "app/settings/DataFolder.h"
 #include "app/settings/SettingsFiles.h"
 #include "app/settings/SettingsStore.h"
+#include "app/settings/StoreDefaults.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace pelmo::test {
 namespace {
@@ -235,6 +237,8 @@ TEST_F(Pelmoctl, AMacroFileThatCannotBeReadIsNeitherUsedNorReplaced)
     std::filesystem::create_directories(home.file("profile"));
     std::ofstream(home.file("profile/Macros"), std::ios::binary) << macros;
     auto store = app::SettingsStore::create();
+    FakeFirmware firmware;
+    app::restoreDefaults(*store, firmware);
     app::SettingsFiles files(*store, app::DataFolder(home.path() + "/"));
     ASSERT_TRUE(files.writeAllProfiles());
     auto mouse = emulator::EmulatedMouse::factoryState();
@@ -287,6 +291,7 @@ TEST_F(Pelmoctl, InputsThatAreNoRegularFilesAreRefusedBeforeReading)
 TEST_F(Pelmoctl, OnlyASettingsFileIsTakenAsSettings)
 {
     ASSERT_EQ(run({"read"}).status, 0);
+    ASSERT_EQ(run({"apply"}).status, 0) << "saves the macro file too";
     ASSERT_EQ(run({"export", home.file("profile/AllProfile"), home.file("settings.json")}).status, 0);
     {
         std::mt19937 generator(9);
@@ -323,16 +328,22 @@ TEST_F(Pelmoctl, OnlyASettingsFileIsTakenAsSettings)
         EXPECT_TRUE(snapshot(home.file("profile")) == folderBefore) << "the data folder changed";
     }
 
-    // A damaged settings file of the data folder is set aside, not edited.
-    const std::string settings = slurp(home.file("profile/AllProfile"));
-    std::ofstream(home.file("profile/AllProfile"), std::ios::binary | std::ios::trunc) << settings.substr(0, 100);
-    Outcome set = run({"set", "rate=250"});
-    EXPECT_EQ(set.status, 1);
-    EXPECT_NE(set.err.find("buttons[0].function is 0"), std::string::npos) << set.err;
-    EXPECT_NE(set.err.find("it was set aside as " + home.file("profile/AllProfile.damaged-")), std::string::npos)
-        << set.err;
-    EXPECT_FALSE(std::filesystem::exists(home.file("profile/AllProfile")));
-    EXPECT_TRUE(slurp(statePath()) == mouseBefore) << "the mouse was written";
+    // A damaged settings file of the data folder is neither used nor edited.
+    const std::string cut = slurp(home.file("profile/AllProfile")).substr(0, 100);
+    std::ofstream(home.file("profile/AllProfile"), std::ios::binary | std::ios::trunc) << cut;
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"set", "rate=250"},
+                                                    std::vector<std::string>{"set", "--no-apply", "rate=250"},
+                                                    std::vector<std::string>{"profile", "2"}}) {
+        SCOPED_TRACE(command[1]);
+        Outcome refused = run(command);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find(home.file("profile/AllProfile") + " is not a settings file the program can use: "
+                                   "profile 1: buttons[0].function is 0"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_EQ(slurp(home.file("profile/AllProfile")), cut);
+    }
+    EXPECT_TRUE(slurp(statePath()) == mouseBefore) << "the mouse's settings were written";
 }
 
 TEST_F(Pelmoctl, ImportFailsFastOnDeepNestingAndQuotesOnlyAShortPrefixOfABadName)

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "app/keys/KeyTable.h"
-#include "app/settings/SettingsRanges.h"
 #include "app/settings/StoredText.h"
 
 namespace pelmo::tools {
@@ -613,14 +612,6 @@ std::optional<SettingsKind> importSettings(const json& in, app::SettingsStore& s
         result = SettingsKind::Store;
     } else {
         importer.fail("kind", "must be \"settings\", \"profile\" or \"macros\"");
-    }
-    // Every field of the right type must also lie in its range: the program
-    // sets aside a settings file that leaves it, so an import must not write one.
-    if (errors.empty() && result) {
-        std::vector<std::string> problems = *result == SettingsKind::Profile ? app::profileRangeProblems(store.profiles[0], "profile")
-                                            : *result == SettingsKind::Macros ? app::macroRangeProblems(store)
-                                                                              : app::storeRangeProblems(store);
-        errors.insert(errors.end(), problems.begin(), problems.end());
     }
     if (!errors.empty())
         return std::nullopt;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -444,6 +445,12 @@ int profileCommand(CtlSession& session, const std::vector<std::string>& args)
     if (!args.empty() && !wanted)
         return kFailure;
 
+    // The data folder's settings follow the mouse, so a damaged file stops
+    // the command before the mouse is touched.
+    const app::ReadResult saved = wanted ? session.files.readAllProfiles() : app::ReadResult::NotOpened;
+    if (saved == app::ReadResult::Unusable)
+        return fail(session.files.lastError() + "; nothing was changed");
+
     app::LinkResult result;
     std::uint8_t current = 0;
     bool disabled = false;
@@ -472,10 +479,6 @@ int profileCommand(CtlSession& session, const std::vector<std::string>& args)
         return fail("profile " + std::to_string(wanted) + " is disabled on the mouse; 'pelmoctl set --profile "
                     + std::to_string(wanted) + " enabled=on' enables it");
     // The data folder's settings, when there are any, follow the mouse.
-    const app::ReadResult saved = wanted ? session.files.readAllProfiles() : app::ReadResult::NotOpened;
-    if (saved == app::ReadResult::Unusable)
-        std::fprintf(stderr, "pelmoctl: warning: %s; the data folder's settings were not changed\n",
-                     session.files.lastError().c_str());
     if (saved == app::ReadResult::Ok) {
         session.store->activeProfile = wanted;
         if (!session.files.writeAllProfiles())
@@ -510,14 +513,44 @@ int reset(CtlSession& session)
 
 // --- the JSON form ---------------------------------------------------------
 
+// A file's bytes as its record holds them, unchecked, for the JSON form: an
+// export shows a damaged file as it is, so that it can be looked at and
+// mended. Its size must still be one the record can hold.
+bool loadFileAsStored(CtlSession& session, const std::string& input, SettingsKind kind)
+{
+    std::span<std::uint8_t> record = app::storeBytes(*session.store);
+    if (kind == SettingsKind::Profile)
+        record = app::profileBytes(session.store->profiles[0]);
+    else if (kind == SettingsKind::Macros)
+        record = app::macroFileBytes(*session.store);
+    const auto bytes = platform::readWholeFile(input, record.size() + 1);
+    std::string problem;
+    if (!bytes)
+        problem = "cannot open " + input;
+    else if (bytes->empty())
+        problem = input + " is empty";
+    else if (bytes->size() > record.size())
+        problem = input + " is larger than the " + std::to_string(record.size())
+                  + "-byte file its extension names, so it is not one";
+    if (!problem.empty()) {
+        fail(problem);
+        return false;
+    }
+    app::loadFileImage(record, *bytes);
+    return true;
+}
+
 // Loads a settings, profile (.zrp) or macro (.zrm) file into the store, by its
-// extension; false after saying what is wrong.
-bool loadSettingsFile(CtlSession& session, const std::string& input, SettingsKind kind)
+// extension; false after saying what is wrong. Unless `asStored`, the file
+// must be one the program can use.
+bool loadSettingsFile(CtlSession& session, const std::string& input, SettingsKind kind, bool asStored = false)
 {
     if (auto problem = platform::notARegularFile(input)) {
         fail(*problem);
         return false;
     }
+    if (asStored)
+        return loadFileAsStored(session, input, kind);
     app::ReadResult result;
     switch (kind) {
     case SettingsKind::Profile:
@@ -546,7 +579,7 @@ int exportFile(CtlSession& session, const std::vector<std::string>& args)
         return usage("export");
     const std::string& input = args[0];
     const SettingsKind kind = tools::settingsKindOfPath(input);
-    if (!loadSettingsFile(session, input, kind))
+    if (!loadSettingsFile(session, input, kind, true))
         return kFailure;
 
     const std::string text = tools::exportSettings(*session.store, kind).dump(2) + "\n";
