@@ -112,14 +112,14 @@ protected:
             },
             30000);
     }
-    // Apply and its confirmation; waits until the program saved what the
-    // mouse took.
-    bool apply()
+    // Apply (the page's own button) and its confirmation; waits until the
+    // program saved what the mouse took.
+    bool apply(std::string_view button = n::kProfileOkBtn.name)
     {
         const std::string settings = home.file("profile/AllProfile");
         std::error_code error;
         const auto before = std::filesystem::last_write_time(settings, error);
-        if (!screen->clickUntil(n::kProfileOkBtn.name, [](const Dump& read) {
+        if (!screen->clickUntil(button, [](const Dump& read) {
                 return read.shown("PopupWnd") == 1 && DumpDriver::shownControl(read, n::kPopupOkBtn.name);
             }))
             return false;
@@ -179,7 +179,7 @@ TEST_F(PelmoMiceKeepsSettings, EditsMadeBeforeAnUnplugSurviveThePlugAndReachTheM
 
     const DumpedControl* option = DumpDriver::shownControl(*screen->last(), n::kUsbRateOptions[0].name);
     ASSERT_TRUE(option && option->selected) << "the window still shows the edit";
-    ASSERT_TRUE(apply());
+    ASSERT_TRUE(apply(n::kPerfProfileOkBtn.name));
     EXPECT_EQ(mouseProfiles()[0]["pollingRateHz"], 125);
 }
 
