@@ -259,10 +259,10 @@ std::string readProblem(app::ReadResult result, const std::string& path, const s
 {
     if (result == app::ReadResult::NotOpened)
         return "cannot open " + path;
-    std::string line = why.empty() ? path + " is empty" : why;
     if (looksLikeJson(path))
-        line += "; it looks like the JSON form: 'pelmoctl import " + path + " FILE' turns it into a settings file";
-    return line;
+        return path + " holds the JSON form, not a settings file; 'pelmoctl import " + path
+               + " FILE' turns it into one";
+    return why.empty() ? path + " is empty" : why;
 }
 
 // The data folder's macros, as the program loads them: a missing macro file
