@@ -35,6 +35,9 @@ private:
 struct ConnectPlan {
     bool keepStore = false;
     bool fileLoaded = false;
+    // The lighting the user chose last, as the settings file keeps it; a
+    // mouse without one keeps its factory lighting, on.
+    bool lightsOn = true;
     bool storedVersionNotReady = false;
     std::uint16_t lastVersion = 0;
 };
@@ -232,17 +235,19 @@ void DeviceLink::connect(DeviceWorker* worker, IDeviceLinkView& view, Completion
         if (file == ReadResult::Unusable)
             setAside(files_.folder().allProfilePath(), files_.lastError());
     }
+    // Kept edits keep the lighting the window shows, too.
+    plan.lightsOn = (!plan.fileLoaded && !plan.keepStore) || store_.lightsOn != 0;
     plan.storedVersionNotReady = fieldText(store_.firmwareVersion) == firmwareVersionText(kFirmwareNotReady);
     plan.lastVersion = firmwareVersionValue_;
 
     transfer<ConnectTransfers>(
         worker, [plan](const MouseTransfers& transfers) { return ConnectTransfers::run(transfers, plan); },
-        [this, worker, &view, done = std::move(done)](ConnectTransfers& got) {
+        [this, worker, &view, lightsOn = plan.lightsOn, done = std::move(done)](ConnectTransfers& got) {
             LinkResult result = settleConnect(got, view);
             // Edits kept over a connect stay pending; anything else the
             // store now holds came from the data folder or the mouse.
             const bool synced = !got.keptStore;
-            if (!view.checkLightingBox()) {
+            if (!view.showLighting(lightsOn)) {
                 view.applyLayoutForLanguage();
                 if (synced)
                     markSynced();
@@ -251,9 +256,9 @@ void DeviceLink::connect(DeviceWorker* worker, IDeviceLinkView& view, Completion
                 return;
             }
             transfer<LinkResult>(
-                worker, [](const MouseTransfers& transfers) { return transfers.switchLights(true); },
-                [this, &view, result, synced, done](LinkResult& lighting) {
-                    store_.lightsOn = 1;
+                worker, [lightsOn](const MouseTransfers& transfers) { return transfers.switchLights(lightsOn); },
+                [this, &view, lightsOn, result, synced, done](LinkResult& lighting) {
+                    store_.lightsOn = lightsOn ? 1 : 0;
                     view.applyLayoutForLanguage();
                     if (synced)
                         markSynced();

@@ -82,17 +82,18 @@ public:
     ~DeviceLink() override;
 
     // Takes the settings file, else the mouse, then the macro file, selects
-    // the profile tab and switches the lighting on. A settings file that
-    // fails its check is set aside and the mouse is read instead. A read that
-    // fails changes nothing in the store: it keeps what it held (the data
-    // folder's settings, or nothing at all), never the factory settings, and
+    // the profile tab and gives the mouse and the lighting switch the lighting
+    // the settings file keeps (on without one). A settings file that fails
+    // its check is set aside and the mouse is read instead. A read that fails
+    // changes nothing in the store: it keeps what it held (the data folder's
+    // settings, or nothing at all), never the factory settings, and
     // `settingsUnconfirmed` tells an apply that the mouse was never read.
     // When the store holds edits not yet applied (`hasPendingChanges`), as
     // after an unplug, neither the files nor the mouse's profiles replace
-    // them: only the firmware is asked. `lastConnect` says which of these
-    // happened. The result is the read's when the mouse had to be read, else
-    // the firmware query's; a failed lighting command is reported when
-    // nothing else failed.
+    // them, nor the lighting the window shows: only the firmware is asked.
+    // `lastConnect` says which of these happened. The result is the read's
+    // when the mouse had to be read, else the firmware query's; a failed
+    // lighting command is reported when nothing else failed.
     LinkResult connectMouse(IDeviceLinkView& view);
     void connectMouse(DeviceWorker& worker, IDeviceLinkView& view, Completion done);
 
