@@ -1,11 +1,15 @@
 #include "app/link/DeviceLink.h"
 
+#include <cstddef>
+#include <cstring>
 #include <optional>
 #include <utility>
 
 #include "app/link/DeviceWorker.h"
 #include "app/macros/MacroLibrary.h"
+#include "app/settings/DamagedFile.h"
 #include "app/settings/SettingsFiles.h"
+#include "app/settings/SettingsRanges.h"
 #include "app/settings/StoreDefaults.h"
 #include "app/settings/StoredText.h"
 #include "platform/session/PointerSettings.h"
@@ -26,8 +30,10 @@ private:
 };
 
 // What the user-interface thread decides before connecting: whether the
-// settings file loaded, and what it says about the firmware.
+// store keeps edits not yet applied, whether the settings file loaded, and
+// what it says about the firmware.
 struct ConnectPlan {
+    bool keepStore = false;
     bool fileLoaded = false;
     // The lighting the user chose last, as the settings file keeps it; a
     // mouse without one keeps its factory lighting, on.
@@ -46,13 +52,18 @@ DeviceLink::Completion into(LinkResult& out)
 
 // The transfers of connecting, run in one go.
 struct DeviceLink::ConnectTransfers {
-    std::optional<FirmwareAnswer> firmware;         // when the settings file loaded
-    std::optional<MouseRead> read;                  // when the mouse had to be read
-    std::optional<FirmwareAnswer> defaultsFirmware; // when that read failed
+    bool keptStore = false;
+    std::optional<FirmwareAnswer> firmware; // when the settings file loaded or the store is kept
+    std::optional<MouseRead> read;          // when the mouse had to be read
 
     static ConnectTransfers run(const MouseTransfers& transfers, ConnectPlan plan)
     {
         ConnectTransfers got;
+        got.keptStore = plan.keepStore;
+        if (plan.keepStore) {
+            got.firmware = transfers.queryFirmware();
+            return got;
+        }
         bool readMouse = !plan.fileLoaded;
         if (plan.fileLoaded) {
             got.firmware = transfers.queryFirmware();
@@ -61,13 +72,8 @@ struct DeviceLink::ConnectTransfers {
             // left no trustworthy settings behind: take them from the mouse.
             readMouse = version == kFirmwareNotReady && !plan.storedVersionNotReady;
         }
-        if (readMouse) {
+        if (readMouse)
             got.read = transfers.readProfiles();
-            // The factory settings that stand in for a failed read carry the
-            // version the mouse reports.
-            if (!got.read->result.ok())
-                got.defaultsFirmware = transfers.queryFirmware();
-        }
         return got;
     }
 };
@@ -220,9 +226,17 @@ std::uint16_t DeviceLink::readFirmwareVersion()
 
 void DeviceLink::connect(DeviceWorker* worker, IDeviceLinkView& view, Completion done)
 {
+    lastConnect_ = {};
     ConnectPlan plan;
-    plan.fileLoaded = files_.readAllProfiles() == ReadResult::Ok;
-    plan.lightsOn = !plan.fileLoaded || store_.lightsOn != 0;
+    plan.keepStore = hasPendingChanges();
+    if (!plan.keepStore) {
+        const ReadResult file = files_.readAllProfiles();
+        plan.fileLoaded = file == ReadResult::Ok;
+        if (file == ReadResult::Unusable)
+            setAside(files_.folder().allProfilePath(), files_.lastError());
+    }
+    // Kept edits keep the lighting the window shows, too.
+    plan.lightsOn = (!plan.fileLoaded && !plan.keepStore) || store_.lightsOn != 0;
     plan.storedVersionNotReady = fieldText(store_.firmwareVersion) == firmwareVersionText(kFirmwareNotReady);
     plan.lastVersion = firmwareVersionValue_;
 
@@ -230,17 +244,24 @@ void DeviceLink::connect(DeviceWorker* worker, IDeviceLinkView& view, Completion
         worker, [plan](const MouseTransfers& transfers) { return ConnectTransfers::run(transfers, plan); },
         [this, worker, &view, lightsOn = plan.lightsOn, done = std::move(done)](ConnectTransfers& got) {
             LinkResult result = settleConnect(got, view);
+            // Edits kept over a connect stay pending; anything else the
+            // store now holds came from the data folder or the mouse.
+            const bool synced = !got.keptStore;
             if (!view.showLighting(lightsOn)) {
                 view.applyLayoutForLanguage();
+                if (synced)
+                    markSynced();
                 if (done)
                     done(result);
                 return;
             }
             transfer<LinkResult>(
                 worker, [lightsOn](const MouseTransfers& transfers) { return transfers.switchLights(lightsOn); },
-                [this, &view, lightsOn, result, done](LinkResult& lighting) {
+                [this, &view, lightsOn, result, synced, done](LinkResult& lighting) {
                     store_.lightsOn = lightsOn ? 1 : 0;
                     view.applyLayoutForLanguage();
+                    if (synced)
+                        markSynced();
                     if (done)
                         done(result.ok() ? lighting : result);
                 });
@@ -254,18 +275,28 @@ LinkResult DeviceLink::settleConnect(ConnectTransfers& got, IDeviceLinkView& vie
         noteFirmware(*got.firmware);
         result = got.firmware->result;
     }
-    if (got.read) {
+    if (got.keptStore) {
+        lastConnect_.source = ConnectReport::Source::KeptEdits;
+    } else if (got.read) {
         result = takeRead(*got.read, view);
-        if (!result.ok()) {
-            if (got.defaultsFirmware)
-                noteFirmware(*got.defaultsFirmware);
-            KnownFirmware firmware(firmwareVersionValue_);
-            app::restoreDefaults(store_, firmware);
-        }
+        // A failed read leaves the store as it was: factory settings in its
+        // place would reach the mouse, over what it holds, at the next apply.
+        lastConnect_.source = result.ok() ? ConnectReport::Source::Mouse : ConnectReport::Source::NotRead;
+        if (!result.ok())
+            lastConnect_.read = result;
+        settingsUnconfirmed_ = !result.ok();
+    } else {
+        lastConnect_.source = ConnectReport::Source::DataFolder;
+        settingsUnconfirmed_ = false;
     }
 
-    if (macros_.readMacroStore() != ReadResult::Ok && store_.macroCount > 0)
-        macros_.notifyReplaced();
+    if (!got.keptStore) {
+        const ReadResult macros = macros_.readMacroStore();
+        if (macros == ReadResult::Unusable)
+            setAside(macros_.macroStorePath(), macros_.lastError());
+        if (macros != ReadResult::Ok && store_.macroCount > 0)
+            macros_.notifyReplaced();
+    }
 
     int profile = view.currentProfile();
     if (profile < 0 || profile > 4)
@@ -280,6 +311,10 @@ void DeviceLink::read(DeviceWorker* worker, IDeviceLinkView& view, Completion do
         worker, [](const MouseTransfers& transfers) { return transfers.readProfiles(); },
         [this, &view, done = std::move(done)](MouseRead& got) {
             const LinkResult result = takeRead(got, view);
+            if (result.ok()) {
+                markSynced();
+                settingsUnconfirmed_ = false;
+            }
             if (done)
                 done(result);
         });
@@ -298,22 +333,38 @@ LinkResult DeviceLink::takeRead(MouseRead& read, IDeviceLinkView& view)
 
 void DeviceLink::apply(DeviceWorker* worker, IDeviceLinkView& view, Completion done)
 {
+    // The last line of defence: a value out of its range would reach the
+    // mouse cut to a byte. Nothing is sent then, and the mouse keeps what it
+    // holds.
+    if (const std::vector<std::string> refused = profilesRefusedForMouse(store_); !refused.empty()) {
+        if (done)
+            done(LinkResult::refused(summarizeProblems(refused)));
+        return;
+    }
     std::shared_ptr<DeviceProfiles> profiles = profilesToDevice();
     int index = currentProfileNumber_ == 0 ? 0 : currentProfileNumber_ - 1;
     if (index >= static_cast<int>(kProfileCount))
         index = 0;
     // Taken now: the pointer settings that go with the profiles sent, even if
-    // the store is edited while the worker writes them.
+    // the store is edited while the worker writes them; so is the store that
+    // the mouse holds once the apply succeeds.
     const platform::PointerValues values = app::pointerValues(store_.profiles[index]);
+    std::shared_ptr<SettingsStore> sent = SettingsStore::create();
+    *sent = store_;
 
     transfer<LinkResult>(
         worker,
         [profiles, index](const MouseTransfers& transfers) { return transfers.writeProfiles(*profiles, index); },
-        [this, &view, index, values, done = std::move(done)](LinkResult& result) {
+        [this, &view, index, values, sent, done = std::move(done)](LinkResult& result) {
             if (result.opened) {
                 if (result.ok() && !pointer_.write(values, &result.sessionError) && result.sessionError.empty())
                     result.sessionError = "the session did not say why";
                 view.refreshProfileView(index);
+            }
+            if (result.ok()) {
+                synced_ = SettingsStore::create();
+                *synced_ = *sent;
+                settingsUnconfirmed_ = false;
             }
             if (done)
                 done(result);
@@ -380,6 +431,36 @@ void DeviceLink::waitFirmware(DeviceWorker* worker, Completion done)
 }
 
 // --- the store's side --------------------------------------------------------
+
+namespace {
+
+// What counts as an edit: the active profile, the profiles and the macros,
+// which lie together at the front of the store. The lighting and the version
+// texts follow the mouse by themselves.
+constexpr std::size_t kEditedBytes = offsetof(SettingsStore, lightsOn);
+
+} // namespace
+
+bool DeviceLink::hasPendingChanges() const
+{
+    return synced_ && std::memcmp(storeBytes(*synced_).data(), storeBytes(store_).data(), kEditedBytes) != 0;
+}
+
+void DeviceLink::setAside(const std::string& path, const std::string& problem)
+{
+    // Out of the way, but kept: the next start does not meet it again, and
+    // the next save does not overwrite what the user may still want.
+    std::string error;
+    const std::optional<std::string> aside = setAsideDamagedFile(path, error);
+    lastConnect_.damagedFiles.push_back(problem + "; " + (aside ? "it was set aside as " + *aside : error));
+}
+
+void DeviceLink::markSynced()
+{
+    if (!synced_)
+        synced_ = SettingsStore::create();
+    *synced_ = store_;
+}
 
 void DeviceLink::noteFirmware(const FirmwareAnswer& answer)
 {

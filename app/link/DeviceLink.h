@@ -37,6 +37,22 @@ struct MouseComparison {
     bool same() const;
 };
 
+// How the last connect settled the store, for the window to tell the user.
+struct ConnectReport {
+    enum class Source {
+        DataFolder, // the settings file was taken
+        Mouse,      // the mouse was read
+        KeptEdits,  // the store held edits not yet applied, and kept them
+        NotRead,    // the mouse had to be read and could not be: the store was left as it was
+    };
+    Source source = Source::DataFolder;
+    // Why the read failed (NotRead).
+    LinkResult read;
+    // Each settings file of the data folder that failed its check: what is
+    // wrong with it and what became of it.
+    std::vector<std::string> damagedFiles;
+};
+
 // The program's connection to the mouse: where the profiles come from at
 // connect time, reading and writing all five, the lighting, the firmware
 // version, and the session's pointer settings that go with the active
@@ -65,11 +81,18 @@ public:
                platform::PointerSettings& pointer, platform::Clock& clock);
     ~DeviceLink() override;
 
-    // Takes the settings file, else the mouse, else the factory defaults, then
-    // the macro file, selects the profile tab and gives the mouse and the
-    // lighting switch the lighting the settings file keeps (on without one).
-    // The result is the read's when the mouse had to be read (the factory
-    // settings were taken if it failed), else the firmware query's; a failed
+    // Takes the settings file, else the mouse, then the macro file, selects
+    // the profile tab and gives the mouse and the lighting switch the lighting
+    // the settings file keeps (on without one). A settings file that fails
+    // its check is set aside and the mouse is read instead. A read that fails
+    // changes nothing in the store: it keeps what it held (the data folder's
+    // settings, or nothing at all), never the factory settings, and
+    // `settingsUnconfirmed` tells an apply that the mouse was never read.
+    // When the store holds edits not yet applied (`hasPendingChanges`), as
+    // after an unplug, neither the files nor the mouse's profiles replace
+    // them, nor the lighting the window shows: only the firmware is asked.
+    // `lastConnect` says which of these happened. The result is the read's
+    // when the mouse had to be read, else the firmware query's; a failed
     // lighting command is reported when nothing else failed.
     LinkResult connectMouse(IDeviceLinkView& view);
     void connectMouse(DeviceWorker& worker, IDeviceLinkView& view, Completion done);
@@ -100,6 +123,17 @@ public:
     // Takes what a read brought into the store: the profiles, the macros their
     // buttons play, the version texts; the macros are compacted.
     void profilesFromDevice(DeviceProfiles& device);
+
+    const ConnectReport& lastConnect() const { return lastConnect_; }
+
+    // The store differs, in its profiles, active profile or macros, from
+    // what was last taken from the data folder or the mouse at connect, read
+    // from the mouse, or applied to it.
+    bool hasPendingChanges() const;
+    // The store's settings were never read from this mouse nor written to it:
+    // the last connect could not read it. An apply then writes settings the
+    // mouse may never have held, and the window asks first.
+    bool settingsUnconfirmed() const { return settingsUnconfirmed_; }
 
     // The lighting; the caller keeps `lightsOn` in the store.
     LinkResult setLights(bool on);
@@ -147,6 +181,10 @@ private:
     LinkResult takeRead(MouseRead& read, IDeviceLinkView& view);
     LinkResult settleConnect(ConnectTransfers& got, IDeviceLinkView& view);
     void noteFirmware(const FirmwareAnswer& answer);
+    // The store as it is now is what the mouse and the data folder hold.
+    void markSynced();
+    // Sets a damaged file of the data folder aside and notes it for the window.
+    void setAside(const std::string& path, const std::string& problem);
 
     SettingsStore& store_;
     SettingsFiles& files_;
@@ -158,6 +196,12 @@ private:
     std::uint8_t infoA_ = 0;
     std::uint8_t infoB_ = 0;
     std::uint8_t currentProfileNumber_ = 0;
+
+    ConnectReport lastConnect_;
+    // The store's profiles and macros when they last matched the mouse or
+    // the data folder; none before the first connect.
+    std::unique_ptr<SettingsStore> synced_;
+    bool settingsUnconfirmed_ = false;
 };
 
 } // namespace pelmo::app

@@ -1,5 +1,6 @@
 #include "app/link/LinkResult.h"
 
+#include <utility>
 #include <vector>
 
 namespace pelmo::app {
@@ -81,6 +82,14 @@ LinkResult LinkResult::openedOk()
     return result;
 }
 
+LinkResult LinkResult::refused(std::string why)
+{
+    LinkResult result;
+    result.failedStep = LinkStep::Refused;
+    result.refusal = std::move(why);
+    return result;
+}
+
 void LinkResult::fail(LinkStep step, ApiResult result, int profile)
 {
     if (failedStep != LinkStep::None)
@@ -134,6 +143,8 @@ std::string LinkResult::describe() const
             + whichReached(profilesWritten, profilesNotWritten, profilesInDoubt);
     case LinkStep::Lighting:
         return whatHappened(api) + " when its lighting was switched";
+    case LinkStep::Refused:
+        return "nothing was sent to the mouse, because the settings hold a value it must not get: " + refusal;
     }
     return "unknown failure";
 }

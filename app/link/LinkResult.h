@@ -17,6 +17,7 @@ enum class LinkStep : std::uint8_t {
     SelectProfile, // selecting the profile `failedProfile`
     QueryFirmware, // asking for the firmware version
     Lighting,      // switching the lighting
+    Refused,       // nothing was sent: the settings hold a value the mouse must not get (`refusal`)
 };
 
 // What one exchange with the mouse gave. Every failed command fails the
@@ -39,6 +40,8 @@ struct LinkResult {
     // session refused: why. It does not fail the exchange (the mouse holds
     // the settings), but the caller tells the user.
     std::string sessionError;
+    // Why an apply sent nothing (LinkStep::Refused): the fields out of range.
+    std::string refusal;
 
     bool ok() const { return opened && failedStep == LinkStep::None; }
     // The mouse may hold a mix of old and new settings: only another apply
@@ -47,6 +50,7 @@ struct LinkResult {
 
     static LinkResult notOpened();
     static LinkResult openedOk();
+    static LinkResult refused(std::string why);
 
     // Keeps the first failure only; `profile` is 0..4 for a profile step.
     void fail(LinkStep step, ApiResult result, int profile = -1);

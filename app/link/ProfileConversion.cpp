@@ -9,6 +9,7 @@
 #include "app/keys/MouseEventNames.h"
 #include "app/macros/MacroEventText.h"
 #include "app/settings/LevelTables.h"
+#include "app/settings/SettingsRanges.h"
 #include "app/settings/StoredText.h"
 
 namespace pelmo::app {
@@ -344,6 +345,16 @@ int settleActiveProfile(SettingsStore& store)
         }
     }
     return store.activeProfile;
+}
+
+std::vector<std::string> profilesRefusedForMouse(const SettingsStore& store)
+{
+    std::vector<std::string> lines;
+    for (std::size_t p = 0; p < kProfileCount; ++p)
+        for (std::string& line : profileRangeProblems(store.profiles[p], "profile " + std::to_string(p + 1),
+                                                          ProfileFields::SentToMouse))
+            lines.push_back(std::move(line));
+    return lines;
 }
 
 int profilesToDevice(SettingsStore& store, DeviceProfiles& device)

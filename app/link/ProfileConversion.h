@@ -28,6 +28,13 @@ int clampLevel(std::int32_t level);
 // the active profile's number (1..5).
 int settleActiveProfile(SettingsStore& store);
 
+// The last check before profiles reach the mouse: one line per field of the
+// five profiles that the mouse is sent and that lies outside its range
+// (SettingsRanges), naming the profile and the field; empty when they may be sent. An apply sends nothing while any
+// line is left, since the conversion below would pass such a value on cut to
+// a byte (a DPI of 82000, a power saving of 108 s, a button of function 0).
+std::vector<std::string> profilesRefusedForMouse(const SettingsStore& store);
+
 // Fills `device` (zeroing it first) from the five profiles of `store`, and
 // settles which profile is active (settleActiveProfile). Returns the active
 // profile's number (1..5).

@@ -7,6 +7,7 @@
 
 #include "app/keys/ButtonFunction.h"
 #include "app/macros/MacroEventText.h"
+#include "app/settings/SettingsRanges.h"
 #include "app/settings/StoredText.h"
 #include "platform/files/AtomicFile.h"
 
@@ -292,7 +293,9 @@ bool MacroLibrary::clearEvents(int slot)
 ReadResult MacroLibrary::readMacroStore(const std::string& path)
 {
     const std::string source = path.empty() ? macroStorePath_ : path;
-    auto bytes = platform::readWholeFile(source, kMacroFileSize);
+    // One byte more than a macro file: a longer file is told by its size
+    // without reading the rest of it.
+    auto bytes = platform::readWholeFile(source, kMacroFileSize + 1);
     if (!bytes) {
         lastError_ = "cannot read " + source + ": " + std::strerror(errno);
         return ReadResult::NotOpened;
@@ -309,6 +312,10 @@ ReadResult MacroLibrary::loadMacroFile(std::span<const std::uint8_t> bytes)
         lastError_ = "the file is empty";
         return ReadResult::Unusable;
     }
+    if (bytes.size() > kMacroFileSize) {
+        lastError_ = "the file is larger than a macro file (" + std::to_string(kMacroFileSize) + " bytes), so it is not one";
+        return ReadResult::Unusable;
+    }
     // The count's missing bytes in a file shorter than four bytes are zero.
     std::uint8_t countBytes[4] = {};
     std::memcpy(countBytes, bytes.data(), bytes.size() < 4 ? bytes.size() : 4);
@@ -320,7 +327,16 @@ ReadResult MacroLibrary::loadMacroFile(std::span<const std::uint8_t> bytes)
         lastError_ = "the file holds " + std::to_string(count) + " macros; at most 15 can be loaded";
         return ReadResult::Unusable;
     }
-    loadFileImage(macroFileBytes(store_), bytes);
+    // Checked whole in a copy first: a file that fails leaves the macros as
+    // they were.
+    std::unique_ptr<SettingsStore> checked = SettingsStore::create();
+    loadFileImage(macroFileBytes(*checked), bytes);
+    if (const std::string problem = summarizeProblems(macroRangeProblems(*checked)); !problem.empty()) {
+        lastError_ = "the file is not a macro file the program can use: " + problem;
+        return ReadResult::Unusable;
+    }
+    const auto image = macroFileBytes(*checked);
+    std::copy(image.begin(), image.end(), macroFileBytes(store_).begin());
     notifyReplaced();
     return ReadResult::Ok;
 }

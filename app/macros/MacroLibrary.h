@@ -87,8 +87,11 @@ public:
     bool clearEvents(int slot);
 
     // Macro files: an empty path means the macro store file. Reading replaces
-    // all macros and then tells the replaced handler; a file whose macro count
-    // is outside 0..15 is refused as Unusable and changes nothing.
+    // all macros and then tells the replaced handler; a file that is longer
+    // than a macro file, or whose macros leave their ranges (SettingsRanges:
+    // a count outside 0..15, an event of no known kind, ...) is refused as
+    // Unusable and changes nothing (the program's connect then sets the macro
+    // store file aside, DamagedFile).
     ReadResult readMacroStore(const std::string& path = {});
     bool writeMacroStore(const std::string& path = {});
     // The reading rules on bytes already read (shared with the fuzzers).

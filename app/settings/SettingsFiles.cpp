@@ -8,6 +8,7 @@
 
 #include "app/settings/IniFile.h"
 #include "app/settings/Language.h"
+#include "app/settings/SettingsRanges.h"
 #include "app/settings/StoredText.h"
 #include "platform/files/AtomicFile.h"
 
@@ -98,15 +99,38 @@ bool SettingsFiles::writeAllProfiles(const std::string& path)
 ReadResult SettingsFiles::readAllProfiles(const std::string& path)
 {
     const std::string source = path.empty() ? folder_.allProfilePath() : path;
-    auto bytes = platform::readWholeFile(source, sizeof(SettingsStore));
+    // One byte more than a settings file: a longer file is told by its size
+    // without reading the rest of it.
+    auto bytes = platform::readWholeFile(source, sizeof(SettingsStore) + 1);
     if (!bytes)
         return readFailed(source);
-    if (bytes->empty()) {
-        lastError_ = source + " is empty";
+    std::unique_ptr<SettingsStore> checked = SettingsStore::create();
+    std::string problem = imageProblem(*bytes, storeBytes(*checked), "settings file");
+    if (problem.empty()) {
+        problem = summarizeProblems(storeRangeProblems(*checked));
+        if (!problem.empty())
+            problem = "is not a settings file the program can use: " + problem;
+    }
+    if (!problem.empty()) {
+        lastError_ = source + " " + problem;
         return ReadResult::Unusable;
     }
-    loadFileImage(storeBytes(store_), *bytes);
+    store_ = *checked;
     return ReadResult::Ok;
+}
+
+std::string SettingsFiles::imageProblem(std::span<const std::uint8_t> bytes, std::span<std::uint8_t> record,
+                                        std::string_view what)
+{
+    if (bytes.empty())
+        return "is empty";
+    if (bytes.size() > record.size())
+        return "is larger than a " + std::string(what) + " (" + std::to_string(record.size())
+               + " bytes), so it is not one";
+    // A shorter file fills the front; the check of the whole record that
+    // follows decides whether what it leaves zero is still usable.
+    loadFileImage(record, bytes);
+    return {};
 }
 
 bool SettingsFiles::saveProfileFile(const std::string& path, int profile)
@@ -131,14 +155,21 @@ ReadResult SettingsFiles::loadProfileFile(const std::string& path, int profile)
         lastError_ = "no profile " + std::to_string(profile);
         return ReadResult::NotOpened;
     }
-    auto bytes = platform::readWholeFile(path, sizeof(AppProfile));
+    auto bytes = platform::readWholeFile(path, sizeof(AppProfile) + 1);
     if (!bytes)
         return readFailed(path);
-    if (bytes->empty()) {
-        lastError_ = path + " is empty";
+    AppProfile checked{};
+    std::string problem = imageProblem(*bytes, profileBytes(checked), "profile file");
+    if (problem.empty()) {
+        problem = summarizeProblems(profileRangeProblems(checked, ""));
+        if (!problem.empty())
+            problem = "is not a profile file the program can use: " + problem;
+    }
+    if (!problem.empty()) {
+        lastError_ = path + " " + problem;
         return ReadResult::Unusable;
     }
-    loadFileImage(profileBytes(store_.profiles[profile]), *bytes);
+    store_.profiles[profile] = checked;
     return ReadResult::Ok;
 }
 

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "app/settings/DataFolder.h"
 #include "app/settings/ReadResult.h"
@@ -13,9 +15,13 @@ namespace pelmo::app {
 // The settings files: config.ini (the interface language), profile/AllProfile
 // (the whole store) and the single-profile .zrp files the user saves and
 // loads. The files are the records' exact byte images with no header; a
-// shorter file fills the front of its record and leaves the rest zero, a
-// longer one is cut. Every write replaces its file atomically, so a failed
-// write, or a process killed during one, leaves the previous file whole.
+// shorter file fills the front of its record and leaves the rest zero. A
+// file is taken only when the record it gives holds every field in its range
+// (SettingsRanges); a longer file, an empty one or one that fails the check
+// changes nothing, and `lastError` names the first field out of range (the
+// program's connect then sets the file aside, DamagedFile). Every write replaces its file
+// atomically, so a failed write, or a process killed during one, leaves the
+// previous file whole.
 class SettingsFiles {
 public:
     SettingsFiles(SettingsStore& store, DataFolder folder);
@@ -45,6 +51,10 @@ public:
 private:
     bool failed(std::string reason);
     ReadResult readFailed(const std::string& path);
+    // Fills `record` from a file's bytes; why they cannot be a `what` when
+    // they are empty or longer than the record.
+    static std::string imageProblem(std::span<const std::uint8_t> bytes, std::span<std::uint8_t> record,
+                                    std::string_view what);
 
     SettingsStore& store_;
     DataFolder folder_;

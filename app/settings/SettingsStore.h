@@ -69,7 +69,8 @@ std::span<const std::uint8_t, sizeof(AppProfile)> profileBytes(const AppProfile&
 
 // How every file of the program is loaded into its record: the record is
 // zeroed, then takes the file's bytes from its start. A shorter file leaves
-// the rest zero; a longer one is cut.
+// the rest zero; a longer one is cut (the readers of the settings files
+// refuse a longer file before it comes here).
 void loadFileImage(std::span<std::uint8_t> record, std::span<const std::uint8_t> bytes);
 
 } // namespace pelmo::app

@@ -18,6 +18,7 @@
 #include "app/pages/SensorPageController.h"
 #include "app/pages/SupportPageController.h"
 #include "app/popups/CMessageBoxWnd.h"
+#include "app/shell/ConnectNotice.h"
 #include "app/shell/MacroCutNotice.h"
 #include "app/popups/CPopupMessageWnd.h"
 #include "app/shell/HotPlugHandler.h"
@@ -420,8 +421,11 @@ void CPelmoMainWnd::OnWindowInit()
         }
         context_.link.connectMouse(context_.worker, *this, [this](const LinkResult&) {
             // Whatever the mouse answered, the window shows a consistent
-            // store: the settings file, the mouse or the factory settings.
+            // store: the settings file, the mouse, or what it held before a
+            // read that failed, which the notice tells.
             EndTransfer();
+            if (auto notice = connectNotice(context_.link.lastConnect()))
+                context_.messages.show(kNoticeCaption, notice->text, notice->icon);
         });
     });
 }
@@ -606,6 +610,8 @@ void CPelmoMainWnd::RequestApply()
     // confirmation, where they can still cancel.
     if (auto notice = macroCutNotice(context_.store))
         context_.messages.show(kNoticeCaption, *notice, MessageIcon::Warning);
+    if (context_.link.settingsUnconfirmed())
+        context_.messages.show(kNoticeCaption, unconfirmedApplyNotice(), MessageIcon::Warning);
     if (ui::CControlUI* owner = manager_.LookupControl(n::kProfileOkBtn.name))
         OpenPopup(CPopupMessageWnd::kApply, kApplyPopup, *owner,
                   Windows().clientToScreen(window_, manager_.GetMousePos()));

@@ -5,6 +5,7 @@
 
 #include "app/link/DeviceLink.h"
 #include "app/link/DeviceWorker.h"
+#include "app/shell/ConnectNotice.h"
 #include "platform/devices/DeviceMonitor.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/window/DisplayBackend.h"
@@ -138,6 +139,8 @@ void HotPlugHandler::onArrival()
             context_.link.connectMouse(context_.worker, context_.view, [this](const LinkResult&) {
                 arriving_ = false;
                 context_.showBusy(false);
+                if (auto notice = connectNotice(context_.link.lastConnect()))
+                    context_.messages.show("Notice by App", notice->text, notice->icon);
             });
         });
     });

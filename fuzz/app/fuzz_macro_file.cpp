@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t language = seed % 4;
     MacroLibrary library(*store, "/nonexistent/pelmo/Macros");
     if (pelmo::fuzz::isPatchList(data, size)) {
-        // Only the count decides whether the file loads; the patches then
-        // land in the store as the file's bytes would.
+        // The count alone is loaded as a four-byte file; the patches then
+        // land in the store directly, as a store may hold any bytes.
         std::uint8_t count[4] = {};
         pelmo::fuzz::applyPatches(data, size, kMacroFileSize, count);
         if (library.loadMacroFile(count) != ReadResult::Ok)

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "AppTestSupport.h"
+#include "app/settings/StoreDefaults.h"
 #include "app/macros/MacroLibrary.h"
 #include "app/settings/SettingsFiles.h"
 #include "app/settings/StoredText.h"
@@ -97,6 +98,8 @@ TEST_F(AtomicWritesTest, ProfileAndMacroFilesWithTheLongestNameLinuxAllowsAreSav
     const std::string zrp = data.macroFilesFolder() + zrpName;
     const std::string zrm = data.macroFilesFolder() + zrmName;
 
+    test::FakeFirmware firmware;
+    restoreDefaults(*store, firmware);
     store->profiles[0].pollingRateHz = 250;
     ASSERT_TRUE(files.saveProfileFile(zrp, 0)) << files.lastError();
     EXPECT_EQ(fieldText(store->profiles[0].fileName), zrpName);

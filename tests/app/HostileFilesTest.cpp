@@ -1,5 +1,7 @@
-// Files of any content load, and every later reading and edit stays inside
-// its field and its record, whatever counts and references a file holds.
+// Files with impossible counts are refused when they are read; a store that
+// holds such bytes anyway (the fuzzers fill it directly) is still read and
+// edited inside its fields and records, whatever counts and references it
+// holds.
 
 #include <gtest/gtest.h>
 
@@ -24,10 +26,12 @@ protected:
     MacroLibrary library{*store, data.macroStorePath()};
 };
 
-TEST_F(HostileFilesTest, ImpossibleCountsInAllProfileAreBoundedWhereverTheyAreUsed)
+TEST_F(HostileFilesTest, ImpossibleCountsInAllProfileAreRefusedAndBoundedWhereverTheyAreUsed)
 {
-    ASSERT_EQ(files.readAllProfiles(test::fixturePath("allprofile_with_impossible_counts.bin")), ReadResult::Ok);
-    ASSERT_EQ(test::copyOf(store->macroCount), 99) << "the settings file is taken as it is";
+    ASSERT_EQ(files.readAllProfiles(test::fixturePath("allprofile_with_impossible_counts.bin")), ReadResult::Unusable);
+    EXPECT_EQ(test::copyOf(store->macroCount), 0) << "the store is left as it was";
+    loadFileImage(storeBytes(*store), test::fixture("allprofile_with_impossible_counts.bin"));
+    ASSERT_EQ(test::copyOf(store->macroCount), 99);
     EXPECT_EQ(library.macrosInUse(), 15u);
     EXPECT_EQ(library.eventCount(0), 256u);
     EXPECT_EQ(library.name(0), std::string(256, 'N')) << "a name without its zero ends with its field";
@@ -50,9 +54,11 @@ TEST_F(HostileFilesTest, ImpossibleCountsInAllProfileAreBoundedWhereverTheyAreUs
     EXPECT_EQ(test::copyOf(profile.buttonParam[2]), 0x7FFFFFFF) << "a Single Key code is not a macro reference";
 }
 
-TEST_F(HostileFilesTest, AMacroFileWithImpossibleEventCountsLoadsAndStaysBounded)
+TEST_F(HostileFilesTest, AMacroFileWithImpossibleEventCountsIsRefusedAndItsBytesStayBounded)
 {
-    ASSERT_EQ(library.readMacroStore(test::fixturePath("macro_with_impossible_counts.zrm")), ReadResult::Ok);
+    ASSERT_EQ(library.readMacroStore(test::fixturePath("macro_with_impossible_counts.zrm")), ReadResult::Unusable);
+    EXPECT_EQ(library.macrosInUse(), 0u);
+    loadFileImage(macroFileBytes(*store), test::fixture("macro_with_impossible_counts.zrm"));
     EXPECT_EQ(library.macrosInUse(), 15u);
     EXPECT_EQ(library.eventCount(0), 256u);
     for (std::size_t slot = 0; slot < library.macrosInUse(); ++slot)

@@ -64,13 +64,15 @@ TEST_F(MacroFilesTest, AFileOfFourBytesSetsTheCountAndClearsEverySlot)
     auto records = macroFileBytes(*store).subspan(4);
     EXPECT_TRUE(std::all_of(records.begin(), records.end(), [](std::uint8_t b) { return b == 0; }));
 
-    // A longer file is cut at the format's size.
+    // A longer file is no macro file: it changes nothing, the byte after
+    // the macros least of all.
     std::vector<std::uint8_t> longer(kMacroFileSize + 10, 0);
     longer[0] = 1;
     longer[kMacroFileSize] = 0xFF;
     test::writeBytes(path, longer);
-    EXPECT_EQ(library.readMacroStore(path), ReadResult::Ok);
-    EXPECT_EQ(store->lightsOn, 0) << "the byte after the macros is not the file's";
+    EXPECT_EQ(library.readMacroStore(path), ReadResult::Unusable);
+    EXPECT_EQ(test::copyOf(store->macroCount), 3);
+    EXPECT_EQ(store->lightsOn, 0);
 }
 
 TEST_F(MacroFilesTest, UnusableFilesLeaveTheMacrosAsTheyWere)

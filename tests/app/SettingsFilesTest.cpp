@@ -82,6 +82,8 @@ TEST_F(SettingsFilesTest, AllProfileIsTheStoreByteForByte)
     store->profiles[1].pollingRateHz = 1000;
     store->macroCount = 2;
     store->macros[1].eventCount = 17;
+    for (MacroEvent& event : store->macros[1].events)
+        storeFieldText(event.kind, "t");
     store->lightsOn = 0;
     ASSERT_TRUE(files.writeAllProfiles());
 
@@ -120,11 +122,12 @@ TEST_F(SettingsFilesTest, AllProfileReadingFollowsTheFileSizeRules)
     EXPECT_EQ(test::copyOf(store->macros[0].eventCount), 0);
     EXPECT_EQ(store->lightsOn, 0);
 
-    // A longer file is cut at the store's size.
+    // A longer file is not one the program wrote: it changes nothing.
+    const auto shorter = storeImage();
     std::vector<std::uint8_t> longer(sizeof(SettingsStore) + 100, 0x11);
     test::writeBytes(data.allProfilePath(), longer);
-    EXPECT_EQ(files.readAllProfiles(), ReadResult::Ok);
-    EXPECT_EQ(storeImage(), std::vector<std::uint8_t>(sizeof(SettingsStore), 0x11));
+    EXPECT_EQ(files.readAllProfiles(), ReadResult::Unusable);
+    EXPECT_EQ(storeImage(), shorter);
 }
 
 TEST_F(SettingsFilesTest, SavingAProfileNamesItAfterItsFileWithoutTheFolder)
@@ -146,19 +149,30 @@ TEST_F(SettingsFilesTest, LoadingAProfileReplacesTheWholeRecordFromTheFileFront)
     const auto image = test::fixture("default_profile_saved_as_best.zrp");
     const std::string path = folder.file("cut.zrp");
 
-    test::writeBytes(path, {image.begin(), image.begin() + 100});
+    // A shorter file fills the front where what it leaves zero is still a
+    // profile (here the reserved byte); cut inside the buttons it is not one.
+    test::writeBytes(path, {image.begin(), image.begin() + 485});
     EXPECT_EQ(files.loadProfileFile(path, 4), ReadResult::Ok);
     auto loaded = profileBytes(store->profiles[4]);
-    EXPECT_TRUE(std::equal(loaded.begin(), loaded.begin() + 100, image.begin()));
-    EXPECT_TRUE(std::all_of(loaded.begin() + 100, loaded.end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(std::equal(loaded.begin(), loaded.begin() + 485, image.begin()));
+    EXPECT_EQ(loaded[485], 0);
+    const auto whole = storeImage();
+    test::writeBytes(path, {image.begin(), image.begin() + 100});
+    EXPECT_EQ(files.loadProfileFile(path, 4), ReadResult::Unusable);
+    EXPECT_NE(files.lastError().find("buttons[0].function is 0"), std::string::npos) << files.lastError();
+    EXPECT_EQ(storeImage(), whole);
 
-    std::vector<std::uint8_t> longer = image;
-    longer.resize(600, 0xEE);
-    test::writeBytes(path, longer);
+    test::writeBytes(path, image);
     EXPECT_EQ(files.loadProfileFile(path, 4), ReadResult::Ok);
     loaded = profileBytes(store->profiles[4]);
     EXPECT_TRUE(std::equal(loaded.begin(), loaded.end(), image.begin(), image.end()));
     EXPECT_EQ(fieldText(store->profiles[4].fileName), "best.zrp") << "the name comes with the record";
+
+    // A longer file is not a profile file.
+    std::vector<std::uint8_t> longer = image;
+    longer.resize(600, 0xEE);
+    test::writeBytes(path, longer);
+    EXPECT_EQ(files.loadProfileFile(path, 3), ReadResult::Unusable);
 
     const auto before = storeImage();
     EXPECT_EQ(files.loadProfileFile(folder.file("absent.zrp"), 1), ReadResult::NotOpened);

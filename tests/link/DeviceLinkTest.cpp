@@ -395,15 +395,95 @@ const ConnectCase kConnectCases[] = {
          t.mouseState().firmwareVersion = 0xCCCC;
      },
      10, 500, "V524.28"},
-    {"without a file or a mouse the factory settings are taken", [](DeviceLinkTest& t) { t.faults().unplugged = 1; },
-     0, 500, "V0.00"},
-    // A read that lost profile 2 once left a blank profile 2 (disabled, every
-    // DPI 0) in the store; now the factory settings stand in for it.
-    {"a read that fails halfway gives the factory settings", [](DeviceLinkTest& t) { t.faults().failGetAt = 3; }, 2,
-     500, "V1.23"},
+    // A failed read once filled the store with the factory settings, which
+    // the next apply then wrote over what the mouse held; before that, a read
+    // that lost profile 2 left a blank profile 2. The store now stays as the
+    // data folder left it (here: nothing).
+    {"without a file or a mouse the store is left as it was", [](DeviceLinkTest& t) { t.faults().unplugged = 1; },
+     0, 0, ""},
+    {"a read that fails halfway leaves the store as it was", [](DeviceLinkTest& t) { t.faults().failGetAt = 3; }, 2,
+     0, ""},
+    {"a damaged settings file is set aside and the mouse is read",
+     [](DeviceLinkTest& t) {
+         app::restoreDefaults(*t.store, *t.link);
+         t.store->profiles[1].pollingRateHz = 82000;
+         ASSERT_TRUE(t.files.writeAllProfiles());
+     },
+     10, 500, "V1.23"},
 };
 INSTANTIATE_TEST_SUITE_P(Decisions, ConnectingTest, ::testing::ValuesIn(kConnectCases),
                          [](const auto& param) { return std::to_string(param.index); });
+
+TEST_F(DeviceLinkTest, AConnectTellsWhereTheSettingsCameFromAndWhetherTheMouseWasRead)
+{
+    using Source = app::ConnectReport::Source;
+    std::memset(app::storeBytes(*store).data(), 0, sizeof(app::SettingsStore));
+    faults().failGetAt = 3;
+    EXPECT_FALSE(link->connectMouse(view).ok());
+    EXPECT_EQ(link->lastConnect().source, Source::NotRead);
+    EXPECT_EQ(link->lastConnect().read.failedStep, LinkStep::ReadProfile);
+    EXPECT_TRUE(link->settingsUnconfirmed()) << "an apply must ask before it writes what the mouse never held";
+    EXPECT_FALSE(link->hasPendingChanges());
+
+    faults().failGetAt = 0;
+    EXPECT_TRUE(link->connectMouse(view).ok());
+    EXPECT_EQ(link->lastConnect().source, Source::Mouse);
+    EXPECT_FALSE(link->settingsUnconfirmed());
+    EXPECT_TRUE(link->lastConnect().damagedFiles.empty());
+
+    // A damaged file and a damaged macro file are each named with where they went.
+    ASSERT_TRUE(files.writeAllProfiles());
+    std::ofstream(data.macroStorePath(), std::ios::binary) << std::string(40, '\xEE');
+    std::ofstream(data.allProfilePath(), std::ios::binary) << std::string(5000, '\x5A');
+    EXPECT_TRUE(link->connectMouse(view).ok());
+    EXPECT_EQ(link->lastConnect().source, Source::Mouse);
+    ASSERT_EQ(link->lastConnect().damagedFiles.size(), 2u);
+    EXPECT_NE(link->lastConnect().damagedFiles[0].find("AllProfile.damaged-"), std::string::npos);
+    EXPECT_NE(link->lastConnect().damagedFiles[1].find("Macros.damaged-"), std::string::npos);
+    EXPECT_EQ(pelmo::test::copyOf(store->profiles[1].pollingRateHz), 500) << "the mouse's own settings";
+}
+
+TEST_F(DeviceLinkTest, AConnectKeepsEditsNotYetAppliedAndOnlyAsksForTheFirmware)
+{
+    app::restoreDefaults(*store, *link);
+    ASSERT_TRUE(files.writeAllProfiles());
+    ASSERT_TRUE(link->connectMouse(view).ok());
+    EXPECT_FALSE(link->hasPendingChanges());
+
+    // As after an unplug: button 3 edited, a profile loaded, a macro made.
+    store->profiles[0].buttonFunction[2] = app::code(app::ButtonFunction::DpiUp);
+    ASSERT_TRUE(macros.createMacro().has_value());
+    EXPECT_TRUE(link->hasPendingChanges());
+    resetTrace();
+    EXPECT_TRUE(link->connectMouse(view).ok());
+    EXPECT_EQ(link->lastConnect().source, app::ConnectReport::Source::KeptEdits);
+    EXPECT_EQ(profileReads(), 0u);
+    EXPECT_EQ(pelmo::test::copyOf(store->profiles[0].buttonFunction[2]), app::code(app::ButtonFunction::DpiUp));
+    EXPECT_EQ(pelmo::test::copyOf(store->macroCount), 1);
+    EXPECT_TRUE(link->hasPendingChanges()) << "the edits are still not applied";
+
+    // Once applied they are what the mouse holds: the next connect reads the files again.
+    ASSERT_TRUE(link->applyAllToMouse(view).ok());
+    EXPECT_FALSE(link->hasPendingChanges());
+    ASSERT_TRUE(files.writeAllProfiles());
+    ASSERT_TRUE(macros.writeMacroStore());
+    EXPECT_TRUE(link->connectMouse(view).ok());
+    EXPECT_EQ(link->lastConnect().source, app::ConnectReport::Source::DataFolder);
+    EXPECT_EQ(pelmo::test::copyOf(store->profiles[0].buttonFunction[2]), app::code(app::ButtonFunction::DpiUp));
+}
+
+TEST_F(DeviceLinkTest, AnApplyRefusesAProfileWithAFieldOutOfRangeAndSendsNothing)
+{
+    app::restoreDefaults(*store, *link);
+    store->profiles[3].opticalDpi[2] = 82000;
+    resetTrace();
+    const LinkResult result = link->applyAllToMouse(view);
+    EXPECT_EQ(result.failedStep, LinkStep::Refused);
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.describe().find("profile 4: optical.dpi[2] is 82000"), std::string::npos) << result.describe();
+    EXPECT_TRUE(transfers().empty()) << "the mouse was not even opened";
+    EXPECT_FALSE(app::profilesRefusedForMouse(*store).empty());
+}
 
 TEST_F(DeviceLinkTest, ConnectingSwitchesTheLightsOnOnlyForAWindowWithALightingBox)
 {
@@ -452,9 +532,12 @@ TEST_F(DeviceLinkTest, ConnectingGivesTheMouseAndTheSwitchTheLightingTheSettings
             ASSERT_TRUE(files.writeAllProfiles());
         }
         std::memset(app::storeBytes(*store).data(), 0, sizeof(app::SettingsStore));
-        store->lightsOn = c.expected ? 0 : 1; // what a running program held before a replug
+        store->lightsOn = c.expected ? 0 : 1; // what the store held before
         mouseState().lightsOn = c.mouseLightsOn;
         view = RecordingView();
+        // A link of its own, as at a start: a link that connected before
+        // would see the zeroed store as edits not yet applied, and keep them.
+        link = std::make_unique<app::DeviceLink>(*store, library, files, macros, pointer, *clock);
 
         EXPECT_TRUE(link->connectMouse(view).ok());
         EXPECT_EQ(mouseState().lightsOn, c.expected ? 1 : 0);

@@ -412,5 +412,34 @@ TEST(ProfileConversion, DamagedNumbersNeverReachOutsideTheMacroLibrary)
     EXPECT_EQ(pelmo::test::copyOf(g.store->macroCount), 1);
 }
 
+// The values a damaged settings file once brought to the mouse, cut to a
+// byte: each is refused by name before anything is converted, and a profile
+// read back from the mouse and converted again passes.
+TEST(ProfileConversionRefusal, EachFieldOutOfRangeIsNamedWithItsProfile)
+{
+    const struct {
+        void (*damage)(AppProfile&);
+        const char* line;
+    } cases[] = {
+        {[](AppProfile& p) { p.opticalDpi[0] = 82000; }, "profile 3: optical.dpi[0] is 82000"},
+        {[](AppProfile& p) { p.powerSaveSeconds = 108; }, "profile 3: powerSaveSeconds is 108"},
+        {[](AppProfile& p) { p.buttonFunction[0] = 0; }, "profile 3: buttons[0].function is 0"},
+        {[](AppProfile& p) { p.enabled = 7; }, "profile 3: enabled is 7"},
+        {[](AppProfile& p) { p.pollingRateHz = 300; }, "profile 3: pollingRateHz is 300"},
+        {[](AppProfile& p) { p.laserDpi[1][0] = 100; }, "profile 3: laser.dpi[1][0] is 100"},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        EXPECT_TRUE(profilesRefusedForMouse(*f.store).empty());
+        f.toDevice();
+        f.fromDevice();
+        EXPECT_TRUE(profilesRefusedForMouse(*f.store).empty()) << "what the mouse gave back may be sent again";
+        c.damage(f.profile(2));
+        const std::vector<std::string> lines = profilesRefusedForMouse(*f.store);
+        ASSERT_EQ(lines.size(), 1u) << c.line;
+        EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+    }
+}
+
 } // namespace
 } // namespace pelmo::app

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <poll.h>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "platform/hid/EmulatedHidBackend.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/controls/COptionUI.h"
+#include "PackedField.h"
 #include "tests/shell/ShellTestSupport.h"
 
 using namespace pelmo;
@@ -264,6 +266,49 @@ TEST_F(HotPlug, AMouseThatGoesAwayDuringAnApplyOrResetLeavesTheStoreAndTheFilesA
 
         plugAndReconnect();
     }
+}
+
+// Edits the window holds when the mouse goes away are the user's: the mouse
+// that comes back is asked for its firmware, but neither it nor the files
+// replace them, and the window says they are not applied yet. Without edits
+// the mouse comes back as it always did, without a word.
+TEST_F(HotPlug, AReplugKeepsEditsNotYetAppliedAndSaysSo)
+{
+    ASSERT_TRUE(startWatching());
+    ASSERT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+    app::SettingsStore& store = program->Store();
+    store.profiles[0].buttonFunction[2] = app::code(app::ButtonFunction::DpiUp);
+    store.macroCount = 1; // a macro made since
+    app::storeFieldText(store.macros[0].name, "Macro_1");
+    const auto edited = storeBytes();
+
+    unplug();
+    ASSERT_TRUE(waitFor([&] { return window().notDetected(); }));
+    resetTrace();
+    plugAndReconnect();
+    std::size_t profileTransfers = 0;
+    for (const test::TraceRecord& record : transfers())
+        profileTransfers += !record.bytes.empty() && record.bytes[0] == 0x61;
+    EXPECT_GT(transferCount(), 0u);
+    EXPECT_EQ(profileTransfers, 0u) << "the mouse's profiles are not read over the edits";
+    const auto kept = storeBytes();
+    EXPECT_TRUE(std::equal(kept.begin(), kept.begin() + offsetof(app::SettingsStore, lightsOn), edited.begin()));
+    EXPECT_EQ(test::copyOf(store.profiles[0].buttonFunction[2]), app::code(app::ButtonFunction::DpiUp));
+    EXPECT_EQ(test::copyOf(store.macroCount), 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("The mouse is back"), std::string::npos) << messages.shown[0].text;
+    EXPECT_NE(messages.shown[0].text.find("not been applied"), std::string::npos);
+
+    // Applied, they are the mouse's: the next replug reads as before, silently.
+    click(n::kProfileOkBtn.name);
+    display->pressKey(VK_RETURN);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(messages.shown.size(), 1u) << messages.shown.back().text;
+    unplug();
+    ASSERT_TRUE(waitFor([&] { return window().notDetected(); }));
+    plugAndReconnect();
+    EXPECT_EQ(messages.shown.size(), 1u) << messages.shown.back().text;
+    EXPECT_EQ(test::copyOf(store.profiles[0].buttonFunction[2]), app::code(app::ButtonFunction::DpiUp));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "ui/controls/COptionUI.h"
 #include "ui/resources/ResourceModule.h"
 #include "ui/resources/UIResources.h"
+#include "PackedField.h"
 #include "tests/shell/ShellTestSupport.h"
 
 using namespace pelmo;
@@ -117,3 +118,31 @@ TEST_F(MainWindowFaults, AConfirmationClosedFromOutsideAnswersCancelAndFreesTheW
     click(n::kQuitBtn.name);
     EXPECT_EQ(shown("PopupWnd"), 1);
 }
+
+namespace {
+
+// A mouse whose settings cannot be read at start leaves the window as the
+// data folder has it (here: nothing), says why, and Apply warns before its
+// confirmation that the mouse never held these settings.
+TEST_F(MainWindowFaults, AFailedReadAtStartIsToldAndApplyWarnsBeforeWritingSettingsNeverRead)
+{
+    faults().failGetAt = 3;
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("could not be read"), std::string::npos) << messages.shown[0].text;
+    EXPECT_NE(messages.shown[0].text.find("while profile 2 was read"), std::string::npos) << messages.shown[0].text;
+    EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Error);
+    EXPECT_EQ(test::copyOf(program->Store().profiles[0].enabled), 0) << "no factory settings stand in";
+    EXPECT_EQ(test::copyOf(program->Store().profiles[0].pollingRateHz), 0);
+
+    // With a profile in use, Apply tells before it asks.
+    faults() = {};
+    program->Store().profiles[0].enabled = 1;
+    click(n::kProfileOkBtn.name);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_NE(messages.shown[1].text.find("never read from this mouse"), std::string::npos) << messages.shown[1].text;
+    EXPECT_TRUE(window().popupFlags() & app::CPelmoMainWnd::kApplyPopup);
+}
+
+} // namespace

@@ -17,6 +17,8 @@
 #include "app/settings/DataFolder.h"
 #include "app/settings/SettingsFiles.h"
 #include "app/settings/SettingsStore.h"
+#include "app/settings/StoreDefaults.h"
+#include "tests/app/AppTestSupport.h"
 #include "platform/session/SessionPointerSettings.h"
 
 namespace pelmo::test {
@@ -34,6 +36,8 @@ protected:
     void saveSettings(int active, std::initializer_list<int> disabled = {})
     {
         auto store = app::SettingsStore::create();
+        FakeFirmware firmware;
+        app::restoreDefaults(*store, firmware);
         store->activeProfile = active;
         for (std::size_t p = 0; p < app::kProfileCount; ++p) {
             store->profiles[p].enabled = 1;
@@ -175,7 +179,8 @@ TEST_F(PelmoctlRestoreSession, RefusesASettingsFileItCannotUseOrASessionWithoutA
              saveSettings(1);
              std::filesystem::resize_file(settings, 2000);
          },
-         "pelmoctl: " + settings + " ends after 2000 bytes, before its five profiles do (2434 bytes); the session's "
+         "pelmoctl: " + settings + " is not a settings file the program can use: profile 5: buttons[0].function is "
+                                   "0; it must be between 1 and 17 (and 27 more fields out of range); the session's "
                                    "pointer settings were left as they are. Apply the settings again in PelmoMice, "
                                    "or take them from the mouse with 'pelmoctl read'\n"},
         {"a folder in its place", [&] { std::filesystem::create_directory(settings); },

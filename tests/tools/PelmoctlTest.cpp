@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,6 +22,8 @@
 #include "app/settings/DataFolder.h"
 #include "app/settings/SettingsFiles.h"
 #include "app/settings/SettingsStore.h"
+#include "app/settings/StoreDefaults.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace pelmo::test {
 namespace {
@@ -268,6 +271,8 @@ TEST_F(Pelmoctl, AMacroFileThatCannotBeReadIsNeitherUsedNorReplaced)
     std::filesystem::create_directories(home.file("profile"));
     std::ofstream(home.file("profile/Macros"), std::ios::binary) << macros;
     auto store = app::SettingsStore::create();
+    FakeFirmware firmware;
+    app::restoreDefaults(*store, firmware);
     app::SettingsFiles files(*store, app::DataFolder(home.path() + "/"));
     ASSERT_TRUE(files.writeAllProfiles());
     auto mouse = emulator::EmulatedMouse::factoryState();
@@ -310,6 +315,69 @@ TEST_F(Pelmoctl, InputsThatAreNoRegularFilesAreRefusedBeforeReading)
     }
     EXPECT_FALSE(std::filesystem::exists(home.file("out.json")));
     EXPECT_FALSE(std::filesystem::exists(home.file("out")));
+}
+
+// What apply, set and profile take as settings must be a settings file by
+// its size and content; anything else is refused with the reason before the
+// mouse or the data folder is touched. Each of these once went through: the
+// JSON form, the macro file and random bytes disabled every profile on the
+// mouse, a settings file cut to 100 bytes disabled profiles 2 to 5.
+TEST_F(Pelmoctl, OnlyASettingsFileIsTakenAsSettings)
+{
+    ASSERT_EQ(run({"read"}).status, 0);
+    ASSERT_EQ(run({"apply"}).status, 0) << "saves the macro file too";
+    ASSERT_EQ(run({"export", home.file("profile/AllProfile"), home.file("settings.json")}).status, 0);
+    {
+        std::mt19937 generator(9);
+        std::string noise(5000, '\0');
+        for (char& byte : noise)
+            byte = static_cast<char>(generator());
+        std::ofstream(home.file("noise.bin"), std::ios::binary) << noise;
+    }
+    std::ofstream(home.file("zeros.bin")).close();
+    ASSERT_EQ(::truncate(home.file("zeros.bin").c_str(), off_t{1} << 30), 0) << "a sparse gigabyte of zeros";
+    std::ofstream(home.file("notes.txt")) << "just some notes\n";
+    std::filesystem::create_symlink(home.file("notes.txt"), home.file("link.bin"));
+    std::filesystem::copy_file(home.file("profile/Macros"), home.file("Macros.copy"));
+
+    const std::string mouseBefore = slurp(statePath());
+    const auto folderBefore = snapshot(home.file("profile"));
+    const struct {
+        std::string file;
+        const char* reason;
+    } cases[] = {
+        {home.file("settings.json"), "'pelmoctl import"},
+        {home.file("Macros.copy"), "is not a settings file the program can use"},
+        {home.file("noise.bin"), "is not a settings file the program can use"},
+        {home.file("zeros.bin"), "is larger than a settings file"},
+        {home.file("link.bin"), "is not a settings file the program can use"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Outcome refused = run({"apply", c.file});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err.rfind("pelmoctl: " + c.file + " ", 0), 0u) << refused.err;
+        EXPECT_NE(refused.err.find(c.reason), std::string::npos) << refused.err;
+        EXPECT_TRUE(slurp(statePath()) == mouseBefore) << "the mouse was written";
+        EXPECT_TRUE(snapshot(home.file("profile")) == folderBefore) << "the data folder changed";
+    }
+
+    // A damaged settings file of the data folder is neither used nor edited.
+    const std::string cut = slurp(home.file("profile/AllProfile")).substr(0, 100);
+    std::ofstream(home.file("profile/AllProfile"), std::ios::binary | std::ios::trunc) << cut;
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"set", "rate=250"},
+                                                    std::vector<std::string>{"set", "--no-apply", "rate=250"},
+                                                    std::vector<std::string>{"profile", "2"}}) {
+        SCOPED_TRACE(command[1]);
+        Outcome refused = run(command);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find(home.file("profile/AllProfile") + " is not a settings file the program can use: "
+                                   "profile 1: buttons[0].function is 0"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_EQ(slurp(home.file("profile/AllProfile")), cut);
+    }
+    EXPECT_TRUE(slurp(statePath()) == mouseBefore) << "the mouse's settings were written";
 }
 
 TEST_F(Pelmoctl, ImportFailsFastOnDeepNestingAndQuotesOnlyAShortPrefixOfABadName)

@@ -37,15 +37,11 @@ int restoreSession(CtlSession& session)
                              "again in PelmoMice, or take them from the mouse with 'pelmoctl read'";
     if (auto problem = platform::notARegularFile(path))
         return refuse(*problem + keep);
+    // A file cut inside the profiles fails the reader's check: the zeros in
+    // place of what it lost would become the slowest pointer and the longest
+    // double-click.
     if (session.files.readAllProfiles() != app::ReadResult::Ok)
         return refuse(session.files.lastError() + keep);
-    // A cut file reads with zeros in place of what it lost, and zeros would
-    // become the slowest pointer and the longest double-click; the program
-    // writes the profiles whole, so one that lacks them is damaged.
-    constexpr std::uintmax_t kProfilesEnd = offsetof(app::SettingsStore, macroCount);
-    if (const std::uintmax_t size = std::filesystem::file_size(path, error); !error && size < kProfilesEnd)
-        return refuse(path + " ends after " + std::to_string(size) + " bytes, before its five profiles do ("
-                      + std::to_string(kProfilesEnd) + " bytes)" + keep);
 
     // The profile the mouse uses after the program's apply, and the values
     // that apply gave the session.

@@ -6,6 +6,7 @@
 // It loads pelmo_api by name at run time, as the desktop program does, and
 // reads and writes the same settings files.
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -247,13 +249,28 @@ int readMouse(CtlSession& session, const std::vector<std::string>& args)
     return 0;
 }
 
-// Why a settings file could not be read, with the cause: what kind of file
-// stands there when it is none to read, else what reading it said (`why`,
-// the reader's last error).
+// Whether a file that is not a settings file starts like the JSON form.
+bool looksLikeJson(const std::string& path)
+{
+    const auto front = platform::readWholeFile(path, 4096);
+    if (!front)
+        return false;
+    for (std::uint8_t byte : *front)
+        if (!std::isspace(byte))
+            return byte == '{';
+    return false;
+}
+
+// Why a settings file was not taken, with the cause: what kind of file stands
+// there when it is none to read, the JSON form pointed to import, else what
+// reading it said (`why`, the reader's last error).
 std::string readProblem(app::ReadResult result, const std::string& path, const std::string& why)
 {
     if (auto kind = platform::notARegularFile(path))
         return *kind;
+    if (result != app::ReadResult::NotOpened && looksLikeJson(path))
+        return path + " holds the JSON form, not a settings file; 'pelmoctl import " + path
+               + " FILE' turns it into one";
     if (!why.empty())
         return why;
     return result == app::ReadResult::NotOpened ? "cannot open " + path : path + " is empty";
@@ -376,6 +393,8 @@ int applyAndSave(CtlSession& session, const char* what, bool verify = false)
         tools::Progress progress(session.options, what);
         result = session.link.applyAllToMouse(session.view);
     }
+    if (result.failedStep == app::LinkStep::Refused)
+        return fail(result.describe() + "; the settings were not saved");
     if (!result.opened)
         return session.mouseNotReachable();
     if (!result.ok())
@@ -502,6 +521,12 @@ int profileCommand(CtlSession& session, const std::vector<std::string>& args)
     if (!args.empty() && !wanted)
         return kFailure;
 
+    // The data folder's settings follow the mouse, so a damaged file stops
+    // the command before the mouse is touched.
+    const app::ReadResult saved = wanted ? session.files.readAllProfiles() : app::ReadResult::NotOpened;
+    if (saved == app::ReadResult::Unusable)
+        return fail(session.files.lastError() + "; nothing was changed");
+
     app::LinkResult result;
     std::uint8_t current = 0;
     bool disabled = false;
@@ -530,7 +555,7 @@ int profileCommand(CtlSession& session, const std::vector<std::string>& args)
         return fail("profile " + std::to_string(wanted) + " is disabled on the mouse; 'pelmoctl set --profile "
                     + std::to_string(wanted) + " enabled=on' enables it");
     // The data folder's settings, when there are any, follow the mouse.
-    if (wanted && session.files.readAllProfiles() == app::ReadResult::Ok) {
+    if (saved == app::ReadResult::Ok) {
         session.store->activeProfile = wanted;
         if (!session.files.writeAllProfiles())
             return fail("the mouse uses profile " + std::to_string(wanted) + ", but saving the settings failed: "
@@ -577,14 +602,44 @@ int reset(CtlSession& session, const std::vector<std::string>& args)
 
 // --- the JSON form ---------------------------------------------------------
 
+// A file's bytes as its record holds them, unchecked, for the JSON form: an
+// export shows a damaged file as it is, so that it can be looked at and
+// mended. Its size must still be one the record can hold.
+bool loadFileAsStored(CtlSession& session, const std::string& input, SettingsKind kind)
+{
+    std::span<std::uint8_t> record = app::storeBytes(*session.store);
+    if (kind == SettingsKind::Profile)
+        record = app::profileBytes(session.store->profiles[0]);
+    else if (kind == SettingsKind::Macros)
+        record = app::macroFileBytes(*session.store);
+    const auto bytes = platform::readWholeFile(input, record.size() + 1);
+    std::string problem;
+    if (!bytes)
+        problem = "cannot open " + input;
+    else if (bytes->empty())
+        problem = input + " is empty";
+    else if (bytes->size() > record.size())
+        problem = input + " is larger than the " + std::to_string(record.size())
+                  + "-byte file its extension names, so it is not one";
+    if (!problem.empty()) {
+        fail(problem);
+        return false;
+    }
+    app::loadFileImage(record, *bytes);
+    return true;
+}
+
 // Loads a settings, profile (.zrp) or macro (.zrm) file into the store, by its
-// extension; false after saying what is wrong.
-bool loadSettingsFile(CtlSession& session, const std::string& input, SettingsKind kind)
+// extension; false after saying what is wrong. Unless `asStored`, the file
+// must be one the program can use.
+bool loadSettingsFile(CtlSession& session, const std::string& input, SettingsKind kind, bool asStored = false)
 {
     if (auto problem = platform::notARegularFile(input)) {
         fail(*problem);
         return false;
     }
+    if (asStored)
+        return loadFileAsStored(session, input, kind);
     app::ReadResult result;
     switch (kind) {
     case SettingsKind::Profile:
@@ -616,7 +671,7 @@ int exportFile(CtlSession& session, const std::vector<std::string>& args)
     if (platform::sameFile(input, args[1]))
         return fail(args[1] + " is the input file itself; name another file for the JSON");
     const SettingsKind kind = tools::settingsKindOfPath(input);
-    if (!loadSettingsFile(session, input, kind))
+    if (!loadSettingsFile(session, input, kind, true))
         return kFailure;
 
     const std::string text = tools::exportSettings(*session.store, kind).dump(2) + "\n";
