@@ -39,7 +39,7 @@ public:
     // stay as they are, since the file keeps what was last applied. True when
     // the file was rewritten or there is none; false, with the reason in
     // lastError(), when it could not be read or written.
-    bool changeSavedProfiles(const std::function<void(std::span<AppProfile, kProfileCount>)>& change);
+    [[nodiscard]] bool changeSavedProfiles(const std::function<void(std::span<AppProfile, kProfileCount>)>& change);
 
     // Saving names profile `profile` (0..4) after the file (the name without
     // its folder, in `fileName`) once the file is written; a failed save
