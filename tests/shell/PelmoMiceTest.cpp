@@ -214,6 +214,8 @@ TEST_F(PelmoMice, ALanguageThatCannotBeSavedIsToldOnceAndTheChosenLanguageStays)
     EXPECT_EQ(program->LanguageIndex(), 1);
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_directory(config));
+}
+
 TEST_F(PelmoMice, AfterAnApplyAFileThatCannotBeSavedIsNamedWithTheReason)
 {
     ASSERT_TRUE(start());
