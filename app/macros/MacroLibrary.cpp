@@ -148,7 +148,23 @@ MacroDeletion MacroLibrary::deleteMacro(int slot)
     if (slot < 0 || static_cast<std::size_t>(slot) >= inUse)
         return MacroDeletion::Refused;
 
-    for (AppProfile& profile : store_.profiles) {
+    followDeletion(store_.profiles, slot);
+
+    if (inUse == 1) {
+        std::memset(static_cast<void*>(store_.macros), 0, sizeof store_.macros);
+        store_.macroCount = 0;
+    } else {
+        // Slot 14 takes slot 15, which the program never fills.
+        for (std::size_t i = static_cast<std::size_t>(slot); i < kMacrosInUseLimit; ++i)
+            store_.macros[i] = store_.macros[i + 1];
+        store_.macroCount = static_cast<std::int32_t>(inUse - 1);
+    }
+    return writeMacroStore() ? MacroDeletion::Saved : MacroDeletion::NotSaved;
+}
+
+void MacroLibrary::followDeletion(std::span<AppProfile, kProfileCount> profiles, int slot)
+{
+    for (AppProfile& profile : profiles) {
         for (std::size_t button = 0; button < kButtonCount; ++button) {
             const std::int64_t reference = profile.buttonParam[button];
             if (profile.buttonFunction[button] != code(ButtonFunction::Macro) || reference < 1)
@@ -161,17 +177,6 @@ MacroDeletion MacroLibrary::deleteMacro(int slot)
             }
         }
     }
-
-    if (inUse == 1) {
-        std::memset(static_cast<void*>(store_.macros), 0, sizeof store_.macros);
-        store_.macroCount = 0;
-    } else {
-        // Slot 14 takes slot 15, which the program never fills.
-        for (std::size_t i = static_cast<std::size_t>(slot); i < kMacrosInUseLimit; ++i)
-            store_.macros[i] = store_.macros[i + 1];
-        store_.macroCount = static_cast<std::int32_t>(inUse - 1);
-    }
-    return writeMacroStore() ? MacroDeletion::Saved : MacroDeletion::NotSaved;
 }
 
 void MacroLibrary::writeEvent(MacroEvent& event, MacroEventKind kind, std::string_view text)

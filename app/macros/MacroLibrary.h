@@ -62,6 +62,10 @@ public:
     // down one slot, the later macros move down, and the macro store file is
     // written.
     MacroDeletion deleteMacro(int slot);
+    // What a deletion of macro `slot` does to the buttons of `profiles`, for
+    // the profiles this library's store holds and for copies of them, such as
+    // the saved settings.
+    static void followDeletion(std::span<AppProfile, kProfileCount> profiles, int slot);
 
     // Event edits. An empty `text` changes nothing (the page rebuilds its
     // list this way); so does a slot outside 0..14. A full macro (256 events)

@@ -3,11 +3,13 @@
 #include <charconv>
 #include <filesystem>
 #include <optional>
+#include <span>
 
 #include "app/keys/MouseEventNames.h"
 #include "app/macros/MacroEventText.h"
 #include "app/macros/MacroLibrary.h"
 #include "app/pages/ControlNames.h"
+#include "app/settings/SettingsFiles.h"
 #include "app/settings/StoredText.h"
 #include "app/texts/AssignmentMenuTexts.h"
 #include "app/texts/TextTable.h"
@@ -540,6 +542,15 @@ void MacroPageController::onDelete()
     if (deleted == MacroDeletion::NotSaved)
         notice("The macro was deleted, but the macro store file could not be written: " +
                context_.macros.lastError());
+    // The saved settings number their buttons' macros as the macro store file
+    // does; a Cancel or the next start takes the buttons back from them.
+    const auto follow = [chosen](std::span<AppProfile, kProfileCount> profiles) {
+        MacroLibrary::followDeletion(profiles, chosen);
+    };
+    if (!context_.files.changeSavedProfiles(follow))
+        notice("The macro was deleted, but the saved settings could not be updated, so their buttons may play "
+               "other macros after Cancel or a restart; Apply saves them again: " +
+               context_.files.lastError());
 }
 
 // ---------------------------------------------------------------------------

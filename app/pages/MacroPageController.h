@@ -26,11 +26,14 @@ struct UINotification;
 namespace pelmo::app {
 
 class MacroLibrary;
+class SettingsFiles;
 
 // What the macro page works with; all of it outlives the controller.
 struct MacroPageContext {
     ui::CUIManager& manager;
     MacroLibrary& macros;
+    // The saved settings, whose buttons follow a deleted macro.
+    SettingsFiles& files;
     platform::MessageBox& messages;
     const std::uint8_t& languageIndex;
     // The folder the file dialogs start in (macro_files of the data folder).

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "app/settings/IniFile.h"
@@ -131,6 +132,22 @@ std::string SettingsFiles::imageProblem(std::span<const std::uint8_t> bytes, std
     // follows decides whether what it leaves zero is still usable.
     loadFileImage(record, bytes);
     return {};
+}
+
+bool SettingsFiles::changeSavedProfiles(const std::function<void(std::span<AppProfile, kProfileCount>)>& change)
+{
+    const std::string path = folder_.allProfilePath();
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found)
+        return true;
+    std::unique_ptr<SettingsStore> saved = SettingsStore::create();
+    SettingsFiles savedFiles(*saved, folder_);
+    if (savedFiles.readAllProfiles() != ReadResult::Ok)
+        return failed(savedFiles.lastError());
+    change(saved->profiles);
+    if (!savedFiles.writeAllProfiles())
+        return failed(savedFiles.lastError());
+    return true;
 }
 
 bool SettingsFiles::saveProfileFile(const std::string& path, int profile)

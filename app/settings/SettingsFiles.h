@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,13 @@ public:
     // return true when the whole file was written.
     bool writeAllProfiles(const std::string& path = {});
     ReadResult readAllProfiles(const std::string& path = {});
+
+    // Changes the five profiles of the saved profile/AllProfile with
+    // `change` and writes the file back; the rest of the file, and the store,
+    // stay as they are, since the file keeps what was last applied. True when
+    // the file was rewritten or there is none; false, with the reason in
+    // lastError(), when it could not be read or written.
+    [[nodiscard]] bool changeSavedProfiles(const std::function<void(std::span<AppProfile, kProfileCount>)>& change);
 
     // Saving names profile `profile` (0..4) after the file (the name without
     // its folder, in `fileName`) once the file is written; a failed save

@@ -123,7 +123,8 @@ void CPelmoMainWnd::OnCreate()
     const std::filesystem::path dataFolder =
         std::filesystem::path(context_.macros.macroStorePath()).parent_path().parent_path();
     macroPage_ = std::make_unique<MacroPageController>(MacroPageContext{
-        manager_, context_.macros, context_.messages, context_.languageIndex, (dataFolder / "macro_files").string(),
+        manager_, context_.macros, context_.files, context_.messages, context_.languageIndex,
+        (dataFolder / "macro_files").string(),
         [this](ui::CControlUI& owner) {
             auto* box = new CMessageBoxWnd(popupOpen_, CMessageBoxWnd::kMacroOverMax);
             const Point origin = Windows().clientToScreen(window_, Point{0, 0});

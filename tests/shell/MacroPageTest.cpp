@@ -250,6 +250,79 @@ TEST_F(MacroPage, DeletingAMacroKeepsNamesAndSlotsAligned)
     EXPECT_EQ(test::fileBytes(program->Data().macroStorePath()).size(), 2053284u);
 }
 
+// A delete moves the later macros down one slot and the buttons that play
+// them follow, in the store and in the saved settings, so that a Cancel or
+// the next start gives each button the macro it played. The saved settings
+// keep what was applied: an edit not applied stays out of them.
+TEST_F(MacroPage, ButtonsKeepTheirMacrosWhenADeleteIsFollowedByACancelOrARestart)
+{
+    newMacros(4);
+    click(n::kMainControlBtn.name);
+    store().profiles[0].buttonFunction[3] = 15;
+    store().profiles[0].buttonParam[3] = 3;
+    store().profiles[0].buttonFunction[4] = 15;
+    store().profiles[0].buttonParam[4] = 1;
+    click(n::kProfileOkBtn.name);
+    display->pressKey(pelmo::platform::VK_RETURN);
+    ASSERT_TRUE(settle());
+    const int appliedRate = store().profiles[0].pollingRateHz;
+    store().profiles[0].pollingRateHz = appliedRate == 250 ? 125 : 250;
+
+    click(n::kMacroManageBtn.name);
+    chooseMacro(0);
+    click(n::kMacroDeleteBtn.name);
+    ASSERT_EQ(storedNames(), (Texts{"Macro_2", "Macro_3", "Macro_4"}));
+
+    // What a button of profile 1 plays: a macro's name, or its function.
+    const auto plays = [this](int button) -> std::string {
+        const app::AppProfile& profile = store().profiles[0];
+        const int reference = profile.buttonParam[button];
+        if (profile.buttonFunction[button] != 15)
+            return "function " + std::to_string(profile.buttonFunction[button]);
+        if (reference < 1 || reference > store().macroCount)
+            return "no macro " + std::to_string(reference);
+        return std::string(app::fieldText(store().macros[reference - 1].name));
+    };
+    EXPECT_EQ(plays(3), "Macro_3");
+    EXPECT_EQ(plays(4), "function 9") << "the deleted macro's button takes its default function";
+    EXPECT_TRUE(messages.shown.empty()) << lastMessage();
+
+    click(n::kMainControlBtn.name);
+    click(n::kProfileCancelBtn.name);
+    EXPECT_EQ(plays(3), "Macro_3") << "after Cancel";
+    EXPECT_EQ(plays(4), "function 9") << "after Cancel";
+    EXPECT_EQ(int{store().profiles[0].pollingRateHz}, appliedRate);
+
+    program.reset();
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(storedNames(), (Texts{"Macro_2", "Macro_3", "Macro_4"}));
+    EXPECT_EQ(plays(3), "Macro_3") << "after a restart";
+    EXPECT_EQ(plays(4), "function 9") << "after a restart";
+}
+
+// Without saved settings a delete has nothing to renumber there and writes
+// none; saved settings that cannot be read are left alone and the user is
+// told.
+TEST_F(MacroPage, ADeleteWritesNoSavedSettingsWhereThereAreNoneAndSaysWhenTheyCannotBeUpdated)
+{
+    const std::string saved = program->Data().allProfilePath();
+    std::filesystem::remove(saved);
+    newMacros(2);
+    chooseMacro(0);
+    click(n::kMacroDeleteBtn.name);
+    EXPECT_FALSE(std::filesystem::exists(saved));
+    EXPECT_TRUE(messages.shown.empty()) << lastMessage();
+
+    std::filesystem::create_directories(saved);
+    chooseMacro(0);
+    click(n::kMacroDeleteBtn.name);
+    EXPECT_EQ(storedNames(), Texts{});
+    EXPECT_TRUE(std::filesystem::is_directory(saved));
+    EXPECT_NE(lastMessage().find("the saved settings could not be updated"), std::string::npos) << lastMessage();
+    EXPECT_NE(lastMessage().find(saved), std::string::npos) << lastMessage();
+}
+
 TEST_F(MacroPage, ExportAddsTheExtensionAndAnUnreadableImportChangesNothing)
 {
     newMacros(2);

@@ -148,6 +148,15 @@ TEST_F(Pelmoctl, SaysWhyTheMouseCannotBeReached)
     EXPECT_EQ(run({"info", "--help"}).status, 0);
 }
 
+// The lighting the data folder's settings keep.
+int savedLighting(const TemporaryFolder& home)
+{
+    auto store = app::SettingsStore::create();
+    app::SettingsFiles files(*store, app::DataFolder(home.path() + "/"));
+    EXPECT_EQ(files.readAllProfiles(), app::ReadResult::Ok);
+    return int{store->lightsOn};
+}
+
 TEST_F(Pelmoctl, ResetAppliesTheFactorySettingsAndKeepsTheMacros)
 {
     ASSERT_EQ(run({"read"}).status, 0);
@@ -159,6 +168,9 @@ TEST_F(Pelmoctl, ResetAppliesTheFactorySettingsAndKeepsTheMacros)
 
     ASSERT_EQ(run({"reset"}).status, 0);
     EXPECT_EQ(mouse().images[2][21], 2);
+    // The factory lighting is on, on the mouse as in the saved settings.
+    EXPECT_EQ(mouse().lightsOn, 1);
+    EXPECT_EQ(savedLighting(home), 1);
     // The program's factory settings are what a new mouse holds.
     const auto reset = mouse();
     for (std::size_t p = 0; p < emulator::kProfileCount; ++p)
@@ -171,20 +183,14 @@ TEST_F(Pelmoctl, ResetAppliesTheFactorySettingsAndKeepsTheMacros)
 // is kept there too.
 TEST_F(Pelmoctl, TheSettingsKeepTheLightingTheMouseWasLastGiven)
 {
-    auto savedLighting = [this] {
-        auto store = app::SettingsStore::create();
-        app::SettingsFiles files(*store, app::DataFolder(home.path() + "/"));
-        EXPECT_EQ(files.readAllProfiles(), app::ReadResult::Ok);
-        return int{store->lightsOn};
-    };
     ASSERT_EQ(run({"read"}).status, 0);
-    EXPECT_EQ(savedLighting(), 1);
+    EXPECT_EQ(savedLighting(home), 1);
     ASSERT_EQ(run({"lights", "off"}).status, 0);
     EXPECT_EQ(mouse().lightsOn, 0);
-    EXPECT_EQ(savedLighting(), 0);
+    EXPECT_EQ(savedLighting(home), 0);
     ASSERT_EQ(run({"lights", "on"}).status, 0);
     EXPECT_EQ(mouse().lightsOn, 1);
-    EXPECT_EQ(savedLighting(), 1);
+    EXPECT_EQ(savedLighting(home), 1);
 }
 
 // Every file of the data folder's profile folder with its bytes.

@@ -596,6 +596,13 @@ int reset(CtlSession& session, const std::vector<std::string>& args)
     if (!readSavedMacros(session))
         return kFailure;
     app::restoreDefaults(*session.store, session.link);
+    // The factory lighting is on; the saved settings say so only once the
+    // mouse is lit, as the program's master reset leaves it.
+    const app::LinkResult lit = session.link.setLights(true);
+    if (!lit.opened)
+        return session.mouseNotReachable();
+    if (!lit.ok())
+        return session.linkFailed(lit, "the settings were not changed");
     session.link.setCurrentProfileNumber(1);
     return applyAndSave(session, "Resetting the mouse", !args.empty());
 }
