@@ -34,7 +34,7 @@ struct MouseComparison {
     int activeProfileSent = 0; // 1..5
     int activeProfileRead = 0; // 1..5
 
-    bool same() const;
+    [[nodiscard]] bool same() const;
 };
 
 // The program's connection to the mouse: where the profiles come from at

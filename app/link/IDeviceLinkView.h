@@ -15,7 +15,7 @@ public:
     virtual int currentProfile() const = 0;
     virtual void selectProfileTab(int profile) = 0;
     // Ticks the lighting check box; false when the window has none.
-    virtual bool checkLightingBox() = 0;
+    [[nodiscard]] virtual bool checkLightingBox() = 0;
     virtual void applyLayoutForLanguage() = 0;
 };
 

@@ -22,7 +22,7 @@ enum class LinkStep : std::uint8_t {
 // What one exchange with the mouse gave. Every failed command fails the
 // whole exchange: the first failure is kept, and a later success never hides
 // it. An apply also says which profiles reached the mouse.
-struct LinkResult {
+struct [[nodiscard]] LinkResult {
     bool opened = false;                  // the mouse could be opened
     ApiResult api = ApiResult::Ok;        // the first failed command's result; Ok when none failed
     LinkStep failedStep = LinkStep::None; // Open when the mouse could not be opened
@@ -34,7 +34,7 @@ struct LinkResult {
     // the settings), but the caller tells the user.
     std::string sessionError;
 
-    bool ok() const { return opened && failedStep == LinkStep::None; }
+    [[nodiscard]] bool ok() const { return opened && failedStep == LinkStep::None; }
 
     static LinkResult notOpened();
     static LinkResult openedOk();

@@ -22,7 +22,7 @@ std::size_t bounded(std::int32_t count, std::size_t limit)
     return static_cast<std::size_t>(count) < limit ? static_cast<std::size_t>(count) : limit;
 }
 
-bool isEditableSlot(int slot)
+[[nodiscard]] bool isEditableSlot(int slot)
 {
     return slot >= 0 && slot < static_cast<int>(kMacrosInUseLimit);
 }

@@ -76,14 +76,14 @@ public:
     // whole number of milliseconds above 0.
     RecordingStart start(int slot, const DelayChoice& choice);
     // Ends recording and writes the macro store file; false when it was off.
-    bool stop();
+    [[nodiscard]] bool stop();
 
     // One packet of the raw-input source; ignored while recording is off.
     void onPacket(const platform::RawInputPacket& packet);
 
     BlinkStep onBlinkTimer();
 
-    bool recording() const { return recording_; }
+    [[nodiscard]] bool recording() const { return recording_; }
     int currentMacro() const { return currentMacro_; }
     DelayMode delayMode() const { return delayMode_; }
     std::int32_t defaultDelayMs() const { return defaultDelayMs_; }

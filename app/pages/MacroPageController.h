@@ -67,11 +67,11 @@ public:
 
     // True when recording runs and the notification is not the stop button's:
     // the window must then leave it alone.
-    bool blocks(const ui::UINotification& notification) const;
+    [[nodiscard]] bool blocks(const ui::UINotification& notification) const;
     // True when the notification was the page's.
-    bool OnNotification(ui::UINotification& notification);
+    [[nodiscard]] bool OnNotification(ui::UINotification& notification);
     // True when `id` was a command of the mouse-event menu.
-    bool OnCommand(unsigned id);
+    [[nodiscard]] bool OnCommand(unsigned id);
     void OnBlinkTimer();
     void OnRawInput(const platform::RawInputPacket& packet);
     // Shows the events again in the new language.
@@ -83,7 +83,7 @@ public:
     void rebuildNameList();
     void rebuildEventList(int slot);
 
-    bool recording() const { return recorder_.recording(); }
+    [[nodiscard]] bool recording() const { return recorder_.recording(); }
     int currentMacro() const { return currentMacro_; }
     MacroRecorder& recorder() { return recorder_; }
 
@@ -112,7 +112,7 @@ private:
     // Writes the event into the record of `currentMacro_` and shows it:
     // appended, or inserted at `position` and selected. False when the
     // record took nothing (full, or the position is past its end).
-    bool addEventItem(MacroEventKind kind, std::string_view stored, bool insert, int position);
+    [[nodiscard]] bool addEventItem(MacroEventKind kind, std::string_view stored, bool insert, int position);
     void showEventItem(const MacroEvent& event, int position, bool select);
     // Where an inserted event goes: after the chosen event, or at the end.
     int insertPosition() const;

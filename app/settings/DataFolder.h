@@ -45,7 +45,7 @@ public:
 
     // Creates the data folder with profile/ and macro_files/ where missing.
     // False, with the reason in `error`, when one cannot be created.
-    bool createFolders(std::string* error = nullptr) const;
+    [[nodiscard]] bool createFolders(std::string* error = nullptr) const;
 
 private:
     std::string folder_;

@@ -19,7 +19,7 @@ void setError(std::string* error, const std::string& what, int errorNumber)
         *error = what + ": " + std::strerror(errorNumber);
 }
 
-bool writeAll(int fd, std::span<const std::uint8_t> bytes)
+[[nodiscard]] bool writeAll(int fd, std::span<const std::uint8_t> bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -36,7 +36,7 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes)
 
 } // namespace
 
-bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error,
+[[nodiscard]] bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error,
                          Durability durability)
 {
     // The temporary file sits beside the target so the rename never crosses
@@ -90,7 +90,7 @@ bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     return true;
 }
 
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t limit)
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t limit)
 {
     // Looked at before opening, since opening a device can itself act; and
     // again on the open descriptor (opened without blocking, so a FIFO that
@@ -156,7 +156,7 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, 
     return bytes;
 }
 
-std::optional<std::string> notARegularFile(const std::string& path)
+[[nodiscard]] std::optional<std::string> notARegularFile(const std::string& path)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))

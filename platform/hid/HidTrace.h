@@ -42,7 +42,7 @@ public:
     // for appending to find out (which creates it); other existing files, such
     // as a terminal or a pipe, are taken as they are, since opening them can
     // wait or act.
-    static std::optional<std::string> problemWith(const std::string& path);
+    [[nodiscard]] static std::optional<std::string> problemWith(const std::string& path);
 
 private:
     int fd_ = -1;

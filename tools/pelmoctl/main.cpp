@@ -219,8 +219,8 @@ int readMouse(CtlSession& session, const std::vector<std::string>& args)
             return usage("read");
     }
     // Names and anything else the mouse does not keep come from the settings
-    // the program already has.
-    session.files.readAllProfiles();
+    // the program already has; without them the mouse's own are enough.
+    static_cast<void>(session.files.readAllProfiles());
     app::LinkResult result;
     {
         tools::Progress progress(session.options, "Reading the mouse");
@@ -249,7 +249,7 @@ std::string readProblem(app::ReadResult result, const std::string& path)
 // leaves the macros the settings brought, and one that cannot be read is an
 // error, since saving after the apply would replace it. `consequence` ends
 // the error line.
-bool readSavedMacros(CtlSession& session, const char* consequence = "nothing was applied")
+[[nodiscard]] bool readSavedMacros(CtlSession& session, const char* consequence = "nothing was applied")
 {
     std::error_code error;
     if (!std::filesystem::exists(session.macros.macroStorePath(), error) && !error)
@@ -263,7 +263,7 @@ bool readSavedMacros(CtlSession& session, const char* consequence = "nothing was
 // Reads every profile back after a write and compares it with what was
 // sent; true when the mouse holds it all, else false after naming each
 // profile that differs and how.
-bool verifyWrite(CtlSession& session)
+[[nodiscard]] bool verifyWrite(CtlSession& session)
 {
     app::MouseComparison comparison;
     app::LinkResult result;
@@ -474,7 +474,7 @@ int lights(CtlSession& session, const std::vector<std::string>& args)
 int reset(CtlSession& session)
 {
     // The macros outlive a reset; they come from the saved settings.
-    session.files.readAllProfiles();
+    static_cast<void>(session.files.readAllProfiles());
     if (!readSavedMacros(session))
         return kFailure;
     app::restoreDefaults(*session.store, session.link);
@@ -486,7 +486,7 @@ int reset(CtlSession& session)
 
 // Loads a settings, profile (.zrp) or macro (.zrm) file into the store, by its
 // extension; false after saying what is wrong.
-bool loadSettingsFile(CtlSession& session, const std::string& input, SettingsKind kind)
+[[nodiscard]] bool loadSettingsFile(CtlSession& session, const std::string& input, SettingsKind kind)
 {
     if (auto problem = platform::notARegularFile(input)) {
         fail(*problem);
@@ -654,7 +654,7 @@ int plugEmulatedMouse(CtlSession& session, const std::string& command, const std
 
 // --- the command line ------------------------------------------------------
 
-bool takeValue(const std::string& arg, const char* name, int& i, int argc, char** argv, std::string& value)
+[[nodiscard]] bool takeValue(const std::string& arg, const char* name, int& i, int argc, char** argv, std::string& value)
 {
     const std::string flag = std::string("--") + name;
     if (arg == flag && i + 1 < argc) {

@@ -88,7 +88,7 @@ struct Choice {
     std::set<std::string, std::less<>> scenes;
 };
 
-bool isScene(std::string_view name)
+[[nodiscard]] bool isScene(std::string_view name)
 {
     return name == kNoticeScene
         || std::any_of(std::begin(kScenes), std::end(kScenes), [&](const Scene& s) { return s.name == name; });
@@ -96,7 +96,7 @@ bool isScene(std::string_view name)
 
 // Adds each comma-separated name of `list` through `add`; false, with
 // `error` set, at the first name `add` does not know.
-bool forEachName(std::string_view list, std::string_view option, std::string* error,
+[[nodiscard]] bool forEachName(std::string_view list, std::string_view option, std::string* error,
                  const std::function<bool(std::string_view)>& add)
 {
     for (std::size_t start = 0; start <= list.size();) {
@@ -131,7 +131,7 @@ int usage(FILE* stream)
 
 // Reads the command line into `choice`; false, with `error` set (empty for
 // a plain usage error), when it cannot be understood.
-bool parse(int argc, char** argv, Choice& choice, std::string* error)
+[[nodiscard]] bool parse(int argc, char** argv, Choice& choice, std::string* error)
 {
     std::optional<std::string_view> languages;
     std::optional<std::string_view> scenes;
