@@ -29,6 +29,9 @@ private:
 // settings file loaded, and what it says about the firmware.
 struct ConnectPlan {
     bool fileLoaded = false;
+    // The lighting the user chose last, as the settings file keeps it; a
+    // mouse without one keeps its factory lighting, on.
+    bool lightsOn = true;
     bool storedVersionNotReady = false;
     std::uint16_t lastVersion = 0;
 };
@@ -220,23 +223,24 @@ void DeviceLink::connect(DeviceWorker* worker, IDeviceLinkView& view, Completion
 {
     ConnectPlan plan;
     plan.fileLoaded = files_.readAllProfiles() == ReadResult::Ok;
+    plan.lightsOn = !plan.fileLoaded || store_.lightsOn != 0;
     plan.storedVersionNotReady = fieldText(store_.firmwareVersion) == firmwareVersionText(kFirmwareNotReady);
     plan.lastVersion = firmwareVersionValue_;
 
     transfer<ConnectTransfers>(
         worker, [plan](const MouseTransfers& transfers) { return ConnectTransfers::run(transfers, plan); },
-        [this, worker, &view, done = std::move(done)](ConnectTransfers& got) {
+        [this, worker, &view, lightsOn = plan.lightsOn, done = std::move(done)](ConnectTransfers& got) {
             LinkResult result = settleConnect(got, view);
-            if (!view.checkLightingBox()) {
+            if (!view.showLighting(lightsOn)) {
                 view.applyLayoutForLanguage();
                 if (done)
                     done(result);
                 return;
             }
             transfer<LinkResult>(
-                worker, [](const MouseTransfers& transfers) { return transfers.switchLights(true); },
-                [this, &view, result, done](LinkResult& lighting) {
-                    store_.lightsOn = 1;
+                worker, [lightsOn](const MouseTransfers& transfers) { return transfers.switchLights(lightsOn); },
+                [this, &view, lightsOn, result, done](LinkResult& lighting) {
+                    store_.lightsOn = lightsOn ? 1 : 0;
                     view.applyLayoutForLanguage();
                     if (done)
                         done(result.ok() ? lighting : result);

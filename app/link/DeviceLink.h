@@ -66,7 +66,8 @@ public:
     ~DeviceLink() override;
 
     // Takes the settings file, else the mouse, else the factory defaults, then
-    // the macro file, selects the profile tab and switches the lighting on.
+    // the macro file, selects the profile tab and gives the mouse and the
+    // lighting switch the lighting the settings file keeps (on without one).
     // The result is the read's when the mouse had to be read (the factory
     // settings were taken if it failed), else the firmware query's; a failed
     // lighting command is reported when nothing else failed.

@@ -77,25 +77,35 @@ void DeviceWorker::clearSignal()
 
 std::size_t DeviceWorker::deliverFinished()
 {
-    if (delivering_)
-        return 0;
-    delivering_ = true;
     // The worker signals under the lock as it adds a finished job, so
     // clearing the signal and taking the jobs under the same lock keeps the
     // two in step: every job taken had its signal cleared, and a job that
-    // finishes later signals again. The descriptor is readable exactly when
-    // there is something to deliver.
+    // finishes later signals again.
     std::deque<Job> ready;
     {
         std::lock_guard lock(mutex_);
         clearSignal();
+        // A call from inside a completion (a modal box runs the loop) leaves
+        // the jobs to the delivery under way, but a signal left set would
+        // wake the loop again at once, for as long as the box stays open.
+        if (delivering_)
+            return 0;
         ready.swap(finished_);
     }
+    delivering_ = true;
     for (Job& job : ready) {
         --outstanding_;
         job.completion();
     }
     delivering_ = false;
+    // Jobs that finished while a completion held the loop had their signal
+    // cleared by the calls above: they are announced again, so the loop
+    // delivers them now.
+    {
+        std::lock_guard lock(mutex_);
+        if (!finished_.empty())
+            signalFinished();
+    }
     return ready.size();
 }
 

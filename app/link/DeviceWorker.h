@@ -52,7 +52,8 @@ public:
 
     // Runs the completions of the jobs finished so far, in submission order,
     // on the calling thread; returns how many ran. A completion may submit
-    // further jobs; a call made from inside a completion does nothing.
+    // further jobs. A call made from inside a completion delivers nothing:
+    // what finished by then is delivered once the outer call has ended.
     std::size_t deliverFinished();
 
     // Jobs submitted whose completions have not run yet.

@@ -14,8 +14,8 @@ public:
     // The profile tab shown (0..4 when valid), and selecting one as a click would.
     virtual int currentProfile() const = 0;
     virtual void selectProfileTab(int profile) = 0;
-    // Ticks the lighting check box; false when the window has none.
-    [[nodiscard]] virtual bool checkLightingBox() = 0;
+    // Sets the lighting switch to `on`; false when the window has none.
+    [[nodiscard]] virtual bool showLighting(bool on) = 0;
     virtual void applyLayoutForLanguage() = 0;
 };
 

@@ -40,15 +40,28 @@ std::string profileList(std::uint8_t mask)
     return text;
 }
 
-std::string whichReached(std::uint8_t written, std::uint8_t notWritten)
+// What each profile of an apply came to: those that reached the mouse,
+// those that did not, then those that may be partly written, which the user
+// can only mend by applying again.
+std::string whichReached(std::uint8_t written, std::uint8_t notWritten, std::uint8_t inDoubt)
 {
+    std::vector<std::string> parts;
     if (written == kAllProfiles)
-        return "all five profiles reached the mouse";
-    if (written == 0)
+        parts.push_back("all five profiles reached the mouse");
+    else if (written != 0)
+        parts.push_back(profileList(written) + " reached the mouse");
+    if (notWritten == kAllProfiles)
+        parts.push_back("no profile reached the mouse");
+    else if (notWritten != 0)
+        parts.push_back(profileList(notWritten) + (written != 0 ? " did not" : " did not reach the mouse"));
+    if (inDoubt != 0)
+        parts.push_back((inDoubt == kAllProfiles ? std::string("all five profiles") : profileList(inDoubt))
+                        + " may be partly written: apply again");
+    if (parts.empty())
         return "no profile reached the mouse";
-    std::string text = profileList(written) + " reached the mouse";
-    if (notWritten != 0)
-        text += ", " + profileList(notWritten) + " did not";
+    std::string text = parts.front();
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        text += ", " + parts[i];
     return text;
 }
 
@@ -85,6 +98,20 @@ bool LinkResult::check(LinkStep step, ApiResult result, int profile)
     return false;
 }
 
+void LinkResult::countProfileWrite(int profile, ApiResult result)
+{
+    const auto bit = static_cast<std::uint8_t>(1u << profile);
+    if (check(LinkStep::WriteProfile, result, profile))
+        profilesWritten |= bit;
+    // The library refuses a profile it cannot send before the first
+    // transfer. Any later failure may come after the mouse took the first
+    // half, or after it took both and only its answer was lost.
+    else if (result == ApiResult::Rejected)
+        profilesNotWritten |= bit;
+    else
+        profilesInDoubt |= bit;
+}
+
 std::string LinkResult::describe() const
 {
     const std::string profile = "profile " + std::to_string(failedProfile + 1);
@@ -101,10 +128,10 @@ std::string LinkResult::describe() const
         return whatHappened(api) + " when asked for its firmware version";
     case LinkStep::WriteProfile:
         return whatHappened(api) + " while " + profile + " was written; "
-            + whichReached(profilesWritten, profilesNotWritten);
+            + whichReached(profilesWritten, profilesNotWritten, profilesInDoubt);
     case LinkStep::SelectProfile:
         return whatHappened(api) + " when " + profile + " was selected; "
-            + whichReached(profilesWritten, profilesNotWritten);
+            + whichReached(profilesWritten, profilesNotWritten, profilesInDoubt);
     case LinkStep::Lighting:
         return whatHappened(api) + " when its lighting was switched";
     }

@@ -27,14 +27,23 @@ struct [[nodiscard]] LinkResult {
     ApiResult api = ApiResult::Ok;        // the first failed command's result; Ok when none failed
     LinkStep failedStep = LinkStep::None; // Open when the mouse could not be opened
     int failedProfile = -1;               // 0..4 for a failed profile step, else -1
-    std::uint8_t profilesWritten = 0;     // bit p: profile p reached the mouse
-    std::uint8_t profilesNotWritten = 0;  // bit p: writing profile p failed
+    // Each profile an apply tried is in one of three masks. A profile write
+    // is two transfers, and a failure after the first request went out may
+    // leave the mouse with that profile half new and half old, or even
+    // whole: only a write that never sent anything is known not to have
+    // reached the mouse.
+    std::uint8_t profilesWritten = 0;    // bit p: profile p reached the mouse
+    std::uint8_t profilesNotWritten = 0; // bit p: profile p was refused before any transfer; the mouse kept it
+    std::uint8_t profilesInDoubt = 0;    // bit p: profile p may be partly written
     // An apply that reached the mouse but whose pointer settings the login
     // session refused: why. It does not fail the exchange (the mouse holds
     // the settings), but the caller tells the user.
     std::string sessionError;
 
     [[nodiscard]] bool ok() const { return opened && failedStep == LinkStep::None; }
+    // The mouse may hold a mix of old and new settings: only another apply
+    // brings it to a known state.
+    [[nodiscard]] bool partlyWritten() const { return profilesInDoubt != 0; }
 
     static LinkResult notOpened();
     static LinkResult openedOk();
@@ -43,9 +52,13 @@ struct [[nodiscard]] LinkResult {
     void fail(LinkStep step, ApiResult result, int profile = -1);
     // Counts `result` against `step`: true when the command succeeded.
     bool check(LinkStep step, ApiResult result, int profile = -1);
+    // Counts the result of writing profile `profile` (0..4) against the
+    // apply and files the profile under the mask its result means.
+    void countProfileWrite(int profile, ApiResult result);
 
     // One line for the user, without a trailing newline: what failed, and
-    // for an apply which profiles reached the mouse and which did not.
+    // for an apply which profiles reached the mouse, which did not, and
+    // which may be partly written.
     // Profiles are counted from 1, as the user sees them. What the failure
     // means for the caller's own work ("nothing was saved") is the caller's
     // to add.

@@ -77,11 +77,7 @@ LinkResult MouseTransfers::writeProfiles(DeviceProfiles& profiles, int selectInd
     // mouse, the closer it comes to what the user asked for, and the result
     // says which did not.
     for (int p = 0; p < kProfiles; ++p) {
-        const auto bit = static_cast<std::uint8_t>(1u << p);
-        if (result.check(LinkStep::WriteProfile, library_.writeProfile(p, &profiles[static_cast<std::size_t>(p)]), p))
-            result.profilesWritten |= bit;
-        else
-            result.profilesNotWritten |= bit;
+        result.countProfileWrite(p, library_.writeProfile(p, &profiles[static_cast<std::size_t>(p)]));
         clock_.sleepMs(kPauseAfterProfileWriteMs);
     }
     clock_.sleepMs(kPauseBeforeProfileSelectMs);

@@ -36,8 +36,6 @@ constexpr std::uint8_t kEventKey = 0x01;
 constexpr std::uint8_t kEventButton = 0x10;
 constexpr std::uint8_t kEventWheel = 0x11;
 
-constexpr std::uint32_t kMaxDeviceDelayMs = 0xFFFFFF; // the mouse keeps 24 bits
-
 struct ButtonEncoding {
     ButtonFunction function;
     std::uint8_t kind;
@@ -166,8 +164,12 @@ std::size_t storedEventCount(const MacroRecord& record)
     }
     const std::string_view action = fieldText(event.action);
     out.direction = action == "up" ? 1 : 0;
-    if (i + 1 < stored && fieldText(record.events[i + 1].kind) == "t")
-        out.delay = delayMilliseconds(fieldText(record.events[i + 1].text)).value_or(0);
+    // The delays that follow the event, however many, are one pause to the
+    // mouse: the first alone would drop the others.
+    std::uint64_t delay = 0;
+    for (std::size_t next = i + 1; next < stored && fieldText(record.events[next].kind) == "t"; ++next)
+        delay += delayMilliseconds(fieldText(record.events[next].text)).value_or(0);
+    out.delay = static_cast<std::uint32_t>(std::min<std::uint64_t>(delay, kLongestDelayMs));
     return out;
 }
 
@@ -327,30 +329,6 @@ int clampLevel(std::int32_t level)
     if (level >= 1)
         return level - 1;
     return 0;
-}
-
-[[nodiscard]] std::optional<std::uint32_t> delayMilliseconds(std::string_view text)
-{
-    std::uint64_t milliseconds = 0;
-    std::size_t at = 0;
-    bool digits = false;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        milliseconds = std::min<std::uint64_t>(milliseconds * 10 + static_cast<unsigned>(text[at] - '0'), 1ull << 40);
-        digits = true;
-    }
-    milliseconds *= 1000;
-    if (at < text.size() && text[at] == '.') {
-        ++at;
-        std::uint64_t scale = 100;
-        for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-            milliseconds += static_cast<unsigned>(text[at] - '0') * scale;
-            scale /= 10;
-            digits = true;
-        }
-    }
-    if (!digits || at != text.size())
-        return std::nullopt;
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(milliseconds, kMaxDeviceDelayMs));
 }
 
 int settleActiveProfile(SettingsStore& store)
@@ -518,7 +496,7 @@ std::string macroEvents(const DeviceMacro& macro, bool asRead)
     for (std::size_t i = 0; i < count; ++i) {
         const DeviceMacroEvent& event = macro.events[i];
         std::uint16_t code = event.code;
-        std::uint32_t delay = event.delay & kMaxDeviceDelayMs;
+        std::uint32_t delay = event.delay & kLongestDelayMs;
         int direction = event.direction;
         if (asRead) {
             code = swapBytes(code);

@@ -58,11 +58,6 @@ void compactMacros(SettingsStore& store);
 // Read_profile gives (wire byte order, directions with the wire's +1).
 std::vector<std::string> profileDifferences(const DeviceProfile& written, const DeviceProfile& read);
 
-// Seconds text ("4.205") as whole milliseconds, read exactly in decimal;
-// digits past the thousandths are dropped. None when the text is not a
-// number; values beyond what the mouse keeps (24 bits) are capped there.
-[[nodiscard]] std::optional<std::uint32_t> delayMilliseconds(std::string_view secondsText);
-
 // What the mouse holds of macros: 128 events of one macro, 164 of all the
 // macros one profile plays.
 inline constexpr std::size_t kMouseEventsPerProfile = 164;

@@ -42,6 +42,10 @@ ProgramSession::ProgramSession(const SessionOptions& options, std::unique_ptr<pl
             options.trace.empty() ? nullptr : std::make_unique<platform::HidTrace>(options.trace))
     , link(*store, library, files, macros, *pointer, clock)
 {
+    // Until a settings file says otherwise the mouse is lit, as it leaves
+    // the factory: settings saved without one (a first read of the mouse)
+    // must not turn its lighting off at the next connect.
+    store->lightsOn = 1;
     selectDevice(options, data);
 }
 

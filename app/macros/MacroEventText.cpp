@@ -1,5 +1,6 @@
 #include "app/macros/MacroEventText.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <limits>
@@ -55,6 +56,30 @@ std::string delaySecondsText(std::int64_t milliseconds)
                   static_cast<int>(milliseconds % 1000 / 100), static_cast<int>(milliseconds % 100 / 10),
                   static_cast<int>(milliseconds % 10));
     return text;
+}
+
+[[nodiscard]] std::optional<std::uint32_t> delayMilliseconds(std::string_view text)
+{
+    std::uint64_t milliseconds = 0;
+    std::size_t at = 0;
+    bool digits = false;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        milliseconds = std::min<std::uint64_t>(milliseconds * 10 + static_cast<unsigned>(text[at] - '0'), 1ull << 40);
+        digits = true;
+    }
+    milliseconds *= 1000;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        std::uint64_t scale = 100;
+        for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+            milliseconds += static_cast<unsigned>(text[at] - '0') * scale;
+            scale /= 10;
+            digits = true;
+        }
+    }
+    if (!digits || at != text.size())
+        return std::nullopt;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(milliseconds, kLongestDelayMs));
 }
 
 [[nodiscard]] std::optional<std::int64_t> typedMilliseconds(std::string_view text)

@@ -13,9 +13,20 @@ namespace pelmo::app {
 std::string_view kindText(MacroEventKind kind);
 std::string_view actionText(MacroEventKind kind);
 
+// The longest pause the mouse keeps after one macro event: its delay field
+// has 24 bits of milliseconds (4 h 39 min 37.215 s). Delays one after the
+// other are one pause to the mouse, their sum, which the macro page keeps
+// as one delay no longer than this.
+inline constexpr std::uint32_t kLongestDelayMs = 0xFFFFFF;
+
 // A delay as stored: "%d.%d%d%d" of whole seconds, then tenths, hundredths
 // and thousandths, so 50 ms is "0.050" and 100000 ms "100.000".
 std::string delaySecondsText(std::int64_t milliseconds);
+
+// Seconds text ("4.205") as whole milliseconds, read exactly in decimal;
+// digits past the thousandths are dropped. None when the text is not a
+// number; values beyond what the mouse keeps are capped at kLongestDelayMs.
+[[nodiscard]] std::optional<std::uint32_t> delayMilliseconds(std::string_view secondsText);
 
 // A number of milliseconds as the user typed it into a delay edit: the whole
 // text must be a decimal number (a sign allowed), else none. A number too

@@ -1,5 +1,6 @@
 #include "app/macros/MacroLibrary.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -30,6 +31,23 @@ std::size_t bounded(std::int32_t count, std::size_t limit)
 std::string starred(std::string_view base, std::size_t stars)
 {
     return std::string(truncateUtf8(base, kNameBytes - stars)) + std::string(stars, '*');
+}
+
+[[nodiscard]] bool isDelay(const MacroEvent& event)
+{
+    return fieldText(event.kind) == kindText(MacroEventKind::EventDelay);
+}
+
+// A delay's milliseconds as they reach the mouse; 0 for a text that is no
+// number, which the mouse gets as no pause.
+std::uint64_t delayOf(const MacroEvent& event)
+{
+    return delayMilliseconds(fieldText(event.text)).value_or(0);
+}
+
+std::string delayText(std::uint64_t milliseconds)
+{
+    return delaySecondsText(static_cast<std::int64_t>(std::min<std::uint64_t>(milliseconds, kLongestDelayMs)));
 }
 
 } // namespace
@@ -181,6 +199,51 @@ bool MacroLibrary::insertEvent(int slot, MacroEventKind kind, std::string_view t
     return true;
 }
 
+std::optional<int> MacroLibrary::insertDelay(int slot, std::int64_t milliseconds, int position)
+{
+    MacroRecord* record = editable(slot);
+    const std::size_t count = eventCount(slot);
+    if (!record || milliseconds < 1 || position < 0 || static_cast<std::size_t>(position) > count)
+        return std::nullopt;
+    const auto at = static_cast<std::size_t>(position);
+    std::optional<std::size_t> neighbour;
+    if (at > 0 && isDelay(record->events[at - 1]))
+        neighbour = at - 1;
+    else if (at < count && isDelay(record->events[at]))
+        neighbour = at;
+    if (!neighbour) {
+        if (!insertEvent(slot, MacroEventKind::EventDelay, delayText(static_cast<std::uint64_t>(milliseconds)), position))
+            return std::nullopt;
+        return position;
+    }
+    // Joining adds no event, so even a full macro takes it.
+    const std::uint64_t added = std::min<std::uint64_t>(static_cast<std::uint64_t>(milliseconds), kLongestDelayMs);
+    writeEvent(record->events[*neighbour], MacroEventKind::EventDelay, delayText(delayOf(record->events[*neighbour]) + added));
+    return joinDelays(*record, *neighbour);
+}
+
+int MacroLibrary::joinDelays(MacroRecord& record, std::size_t position)
+{
+    const std::size_t count = bounded(record.eventCount, kEventsPerMacro);
+    std::size_t first = position;
+    std::size_t end = position + 1;
+    while (first > 0 && isDelay(record.events[first - 1]))
+        --first;
+    while (end < count && isDelay(record.events[end]))
+        ++end;
+    const std::size_t joined = end - first - 1;
+    if (joined == 0)
+        return static_cast<int>(first);
+    std::uint64_t total = 0;
+    for (std::size_t i = first; i < end; ++i)
+        total += delayOf(record.events[i]);
+    writeEvent(record.events[first], MacroEventKind::EventDelay, delayText(total));
+    std::memmove(static_cast<void*>(&record.events[first + 1]), &record.events[end], (count - end) * sizeof(MacroEvent));
+    std::memset(static_cast<void*>(&record.events[count - joined]), 0, joined * sizeof(MacroEvent));
+    record.eventCount = static_cast<std::int32_t>(count - joined);
+    return static_cast<int>(first);
+}
+
 bool MacroLibrary::deleteEvent(int slot, int position)
 {
     MacroRecord* record = editable(slot);
@@ -198,20 +261,22 @@ bool MacroLibrary::deleteEvent(int slot, int position)
     // No stale copy of the last event stays behind in the record or its files.
     std::memset(static_cast<void*>(&record->events[count - 1]), 0, sizeof(MacroEvent));
     record->eventCount = static_cast<std::int32_t>(count - 1);
+    // The delays on either side of the deleted event now follow one another.
+    if (at > 0 && at < count - 1 && isDelay(record->events[at - 1]) && isDelay(record->events[at]))
+        joinDelays(*record, at - 1);
     return true;
 }
 
-bool MacroLibrary::setDelay(int slot, int position, std::int64_t milliseconds)
+std::optional<int> MacroLibrary::setDelay(int slot, int position, std::int64_t milliseconds)
 {
     MacroRecord* record = editable(slot);
     if (!record || milliseconds < 1 || position < 0 || static_cast<std::size_t>(position) >= eventCount(slot))
-        return false;
+        return std::nullopt;
     MacroEvent& event = record->events[position];
-    if (fieldText(event.kind) != kindText(MacroEventKind::EventDelay))
-        return false;
-    storeFieldText(event.text, delaySecondsText(milliseconds));
-    storeFieldText(event.action, "");
-    return true;
+    if (!isDelay(event))
+        return std::nullopt;
+    writeEvent(event, MacroEventKind::EventDelay, delayText(static_cast<std::uint64_t>(milliseconds)));
+    return joinDelays(*record, static_cast<std::size_t>(position));
 }
 
 bool MacroLibrary::clearEvents(int slot)

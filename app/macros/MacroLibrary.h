@@ -68,9 +68,21 @@ public:
     // takes no more; inserting at `eventCount` appends, beyond it nothing.
     [[nodiscard]] bool appendEvent(int slot, MacroEventKind kind, std::string_view text);
     [[nodiscard]] bool insertEvent(int slot, MacroEventKind kind, std::string_view text, int position);
+
+    // The delay edits keep delays that follow one another as one delay of
+    // their sum (at most kLongestDelayMs), since that is the one pause the
+    // mouse plays: the macro page shows what the mouse gets.
+
+    // Deleting an event between two delays joins them.
     [[nodiscard]] bool deleteEvent(int slot, int position);
-    // Changes a delay event only, and only to a delay of at least 1 ms.
-    [[nodiscard]] bool setDelay(int slot, int position, std::int64_t milliseconds);
+    // A delay of at least 1 ms inserted at `position`, or added to the delay
+    // just before or at `position`. The position of the delay that holds it;
+    // none when nothing changed.
+    [[nodiscard]] std::optional<int> insertDelay(int slot, std::int64_t milliseconds, int position);
+    // Changes a delay event only, and only to a delay of at least 1 ms; any
+    // delays next to it join it. The position of the delay that holds it;
+    // none when nothing changed.
+    [[nodiscard]] std::optional<int> setDelay(int slot, int position, std::int64_t milliseconds);
     // Empties the macro before recording into it.
     [[nodiscard]] bool clearEvents(int slot);
 
@@ -95,6 +107,9 @@ private:
     MacroRecord* editable(int slot);
     [[nodiscard]] bool nameTakenByOtherSlot(std::string_view name, int slot) const;
     void writeEvent(MacroEvent& event, MacroEventKind kind, std::string_view text);
+    // Makes the delays that follow one another around the delay at
+    // `position` one; the position of that one.
+    int joinDelays(MacroRecord& record, std::size_t position);
 
     SettingsStore& store_;
     std::string macroStorePath_;

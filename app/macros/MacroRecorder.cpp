@@ -1,5 +1,6 @@
 #include "app/macros/MacroRecorder.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -150,11 +151,16 @@ void MacroRecorder::record(MacroEventKind kind, std::string_view text, bool isRe
             finish(RecordingStop::MacroFull);
             return;
         }
+        // A pause longer than the mouse keeps is recorded as the longest it
+        // keeps, so that the macro shows what the mouse will play.
+        const auto delay = [](std::int64_t milliseconds) {
+            return delaySecondsText(std::min<std::int64_t>(milliseconds, kLongestDelayMs));
+        };
         if (delayMode_ == DelayMode::Measure)
             append(MacroEventKind::EventDelay,
-                   delaySecondsText(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
+                   delay(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
         else if (delayMode_ == DelayMode::Default)
-            append(MacroEventKind::EventDelay, delaySecondsText(defaultDelayMs_));
+            append(MacroEventKind::EventDelay, delay(defaultDelayMs_));
         append(kind, text);
     }
 

@@ -387,12 +387,17 @@ bool MacroPageController::addEventItem(MacroEventKind kind, std::string_view sto
 {
     const int at = insert ? position : static_cast<int>(context_.macros.eventCount(currentMacro_));
     if (!context_.macros.insertEvent(currentMacro_, kind, stored, at)) {
-        if (context_.macros.eventCount(currentMacro_) >= kEventsPerMacro)
-            notice("This macro holds 256 events, the most a macro can hold. Delete an event before adding another.");
+        noticeIfFull();
         return false;
     }
     showEventItem(*context_.macros.event(currentMacro_, at), at, insert);
     return true;
+}
+
+void MacroPageController::noticeIfFull() const
+{
+    if (context_.macros.eventCount(currentMacro_) >= kEventsPerMacro)
+        notice("This macro holds 256 events, the most a macro can hold. Delete an event before adding another.");
 }
 
 int MacroPageController::insertPosition() const
@@ -614,11 +619,36 @@ void MacroPageController::onInsertDelay()
         notice("The delay time number should not be 0 .");
         return;
     }
-    const std::string seconds = delaySecondsText(*value);
-    if (events->GetCount() == 0)
-        addEventItem(MacroEventKind::EventDelay, seconds, false, 0);
+    const std::size_t before = context_.macros.eventCount(currentMacro_);
+    const bool empty = events->GetCount() == 0;
+    const auto at = context_.macros.insertDelay(currentMacro_, *value, empty ? 0 : insertPosition());
+    if (!at) {
+        noticeIfFull();
+        return;
+    }
+    if (context_.macros.eventCount(currentMacro_) == before + 1)
+        showEventItem(*context_.macros.event(currentMacro_, *at), *at, !empty);
     else
-        addEventItem(MacroEventKind::EventDelay, seconds, true, insertPosition());
+        showJoinedDelay(*at, before);
+}
+
+void MacroPageController::showJoinedDelay(int position, std::size_t countBefore)
+{
+    ui::CListUI* events = eventList();
+    if (!events)
+        return;
+    // One row changed its delay, or several delays became that one row.
+    if (context_.macros.eventCount(currentMacro_) == countBefore) {
+        auto* element = dynamic_cast<ui::CContainerUI*>(events->GetItemAt(position));
+        auto* row = element && element->GetCount() > 0 ? dynamic_cast<ui::CContainerUI*>(element->GetItemAt(0)) : nullptr;
+        const MacroEvent* delay = context_.macros.event(currentMacro_, position);
+        auto text = delay ? eventListText(*delay, context_.languageIndex) : std::nullopt;
+        if (row && row->GetCount() > 1 && text)
+            row->GetItemAt(1)->SetText(*text);
+    } else {
+        rebuildEventList(currentMacro_);
+    }
+    events->SelectItemAt(position);
 }
 
 void MacroPageController::onEditDelay()
@@ -635,13 +665,9 @@ void MacroPageController::onEditDelay()
         notice("The delay time number to be edit should not be 0 .");
         return;
     }
-    const int chosen = events->GetCurSel();
-    if (!context_.macros.setDelay(currentMacro_, chosen, *value))
-        return;
-    auto* element = dynamic_cast<ui::CContainerUI*>(events->GetItemAt(chosen));
-    auto* row = element && element->GetCount() > 0 ? dynamic_cast<ui::CContainerUI*>(element->GetItemAt(0)) : nullptr;
-    if (row && row->GetCount() > 1)
-        row->GetItemAt(1)->SetText(delayListText(delaySecondsText(*value), context_.languageIndex));
+    const std::size_t before = context_.macros.eventCount(currentMacro_);
+    if (auto at = context_.macros.setDelay(currentMacro_, events->GetCurSel(), *value))
+        showJoinedDelay(*at, before);
 }
 
 void MacroPageController::onOpenMouseEventMenu(ui::CControlUI& sender)
@@ -691,8 +717,13 @@ void MacroPageController::onDeleteEvent()
     const int chosen = events->GetCurSel();
     if (chosen < 0)
         return;
-    if (context_.macros.deleteEvent(currentMacro_, chosen))
+    const std::size_t before = context_.macros.eventCount(currentMacro_);
+    if (!context_.macros.deleteEvent(currentMacro_, chosen))
+        return;
+    if (context_.macros.eventCount(currentMacro_) + 1 == before)
         events->RemoveAt(chosen);
+    else
+        showJoinedDelay(chosen - 1, before - 1);
 }
 
 void MacroPageController::onOptionChanged(ui::CControlUI& sender)

@@ -93,6 +93,8 @@ private:
     ui::CEditUI* nameEdit(int slot) const;
     std::string editText(std::string_view name) const;
     void notice(std::string_view text) const;
+    // Says so when the current macro has no room for another event.
+    void noticeIfFull() const;
 
     void onNew(ui::CControlUI& sender);
     void onRename();
@@ -114,6 +116,9 @@ private:
     // record took nothing (full, or the position is past its end).
     [[nodiscard]] bool addEventItem(MacroEventKind kind, std::string_view stored, bool insert, int position);
     void showEventItem(const MacroEvent& event, int position, bool select);
+    // Shows the delay at `position` after an edit that may have joined
+    // delays, when the macro held `countBefore` events, and selects it.
+    void showJoinedDelay(int position, std::size_t countBefore);
     // Where an inserted event goes: after the chosen event, or at the end.
     int insertPosition() const;
     void setRecordImage(std::string_view image);

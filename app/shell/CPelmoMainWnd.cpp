@@ -191,7 +191,20 @@ void CPelmoMainWnd::SetUpControls()
             control->SetTextStyle((control->GetTextStyle() & ~platform::TextStyle::SingleLine) | 0x2010);
         }
     supportPage_->SetUpControls();
-    context_.files.writeLanguage(context_.languageIndex);
+    SaveLanguage(context_.languageIndex);
+}
+
+void CPelmoMainWnd::SaveLanguage(std::uint8_t language)
+{
+    if (context_.files.writeLanguage(language) || languageNotSavedTold_)
+        return;
+    // Said once: every later change of language would fail the same way.
+    languageNotSavedTold_ = true;
+    context_.messages.show(kNoticeCaption,
+                           "The language could not be saved: " + context_.files.lastError()
+                               + ".\nThe program goes on in the language chosen, but may start in another one "
+                                 "next time.",
+                           MessageIcon::Warning);
 }
 
 // ---------------------------------------------------------------------------
@@ -511,7 +524,7 @@ void CPelmoMainWnd::OnLanguageSelected(ui::CComboUI& box)
         return;
     context_.languageIndex = language;
     SetLanguageFont();
-    context_.files.writeLanguage(language);
+    SaveLanguage(language);
     ui::ImageTable::ReloadImagesEverywhere();
     refreshProfileView(currentProfile_);
     applyLayoutForLanguage();
@@ -600,10 +613,30 @@ void CPelmoMainWnd::RequestApply()
 
 void CPelmoMainWnd::ReportFailure(const LinkResult& result, std::string_view what)
 {
+    const bool partly = result.partlyWritten();
     context_.messages.show(kNoticeCaption,
                            std::string(what) + " did not reach the mouse: " + result.describe()
-                               + "\nYour settings are kept in the window; nothing was saved. Try again.",
+                               + "\nYour settings are kept in the window; nothing was saved. "
+                               + (partly ? "Confirm in the next window to apply them again." : "Try again."),
                            MessageIcon::Error);
+    if (partly)
+        OfferApplyAgain();
+}
+
+void CPelmoMainWnd::OfferApplyAgain()
+{
+    // Only a mouse that is still there can be mended; one that went away
+    // meets the not-detected popup instead, and the hot-plug handling
+    // connects it again when it comes back. The question waits for the
+    // transfers queued before it, a removal's among them.
+    context_.link.reconnectMouse(context_.worker, [this](const LinkResult& opened) {
+        if (!opened.ok() || notDetected_
+            || (popupFlags_ & (kApplyPopup | kMasterResetPopup | kExitPopup | kNotDetectedPopup)))
+            return;
+        if (ui::CControlUI* owner = manager_.LookupControl(n::kProfileOkBtn.name))
+            OpenPopup(CPopupMessageWnd::kApply, kApplyPopup, *owner,
+                      Windows().clientToScreen(window_, manager_.GetMousePos()));
+    });
 }
 
 void CPelmoMainWnd::SaveAfterTransfer(const LinkResult& result, std::string_view what)
@@ -727,12 +760,12 @@ void CPelmoMainWnd::selectProfileTab(int profile)
     refreshProfileView(profile);
 }
 
-bool CPelmoMainWnd::checkLightingBox()
+bool CPelmoMainWnd::showLighting(bool on)
 {
     auto* lights = Find<ui::COptionUI>(n::kLedLightOnOffOption.name);
     if (!lights)
         return false;
-    lights->Select(true, false);
+    lights->Select(on, false);
     return true;
 }
 

@@ -95,7 +95,7 @@ public:
     void refreshProfileView(int profile) override;
     int currentProfile() const override { return currentProfile_; }
     void selectProfileTab(int profile) override;
-    [[nodiscard]] bool checkLightingBox() override;
+    [[nodiscard]] bool showLighting(bool on) override;
     void applyLayoutForLanguage() override;
 
     int currentPage() const { return currentPage_; }
@@ -136,6 +136,8 @@ private:
     void OnSelectChanged(ui::CControlUI& sender);
     void OnLightsSwitched(const LinkResult& result, bool on, std::uint8_t before);
     void OnLanguageSelected(ui::CComboUI& box);
+    // Keeps the language in config.ini; the user hears of the first failure.
+    void SaveLanguage(std::uint8_t language);
     // True when the type was a popup's answer.
     [[nodiscard]] bool OnPopupAnswer(std::string_view type);
     void OpenPopup(int kind, std::uint32_t flag, ui::CControlUI& owner, platform::Point at);
@@ -146,6 +148,9 @@ private:
     void ConfirmedMasterReset();
     void SaveAfterTransfer(const LinkResult& result, std::string_view what);
     void ReportFailure(const LinkResult& result, std::string_view what);
+    // After an apply that may have left profiles partly written: the apply
+    // confirmation again, whose OK applies what the window shows.
+    void OfferApplyAgain();
 
     // Runs `start` as a transfer on the worker: the window shows it is busy
     // until `done` has run.
@@ -177,6 +182,7 @@ private:
     bool deviceOpen_ = false;
     bool busy_ = false;
     bool initialised_ = false;
+    bool languageNotSavedTold_ = false;
 
     std::unique_ptr<AssignmentController> assignment_;
 };

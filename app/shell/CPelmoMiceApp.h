@@ -67,6 +67,7 @@ public:
 
     platform::WindowSystem& Windows() { return *windows_; }
     CPelmoMainWnd& MainWindow() { return *mainWnd_; }
+    DeviceWorker& Worker() { return *worker_; }
     SettingsStore& Store() { return *session_.store; }
     const DataFolder& Data() const { return session_.data; }
     std::uint8_t LanguageIndex() const { return languageIndex_; }

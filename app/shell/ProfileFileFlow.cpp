@@ -1,6 +1,8 @@
 #include "app/shell/ProfileFileFlow.h"
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,9 +92,12 @@ void ProfileFileFlow::save()
 
 void ProfileFileFlow::cancel()
 {
-    // The lighting reaches the mouse the moment it is switched, so it is no
-    // edit to take back: the switch keeps showing what the mouse does.
-    const std::uint8_t lightsOn = context_.store.lightsOn;
+    // Only the profiles go back. The macros are saved as they are made, so
+    // the settings file's copy of them is older than the macro file and the
+    // macro page; and the lighting reaches the mouse the moment it is
+    // switched, so it is no edit to take back either.
+    const std::unique_ptr<SettingsStore> kept = SettingsStore::create();
+    *kept = context_.store;
     if (context_.files.readAllProfiles() != ReadResult::Ok) {
         // Nothing was applied yet (or the file is unreadable): say so rather
         // than let the user believe the changes were dropped.
@@ -102,7 +107,9 @@ void ProfileFileFlow::cancel()
                                platform::MessageIcon::Warning);
         return;
     }
-    context_.store.lightsOn = lightsOn;
+    kept->activeProfile = context_.store.activeProfile;
+    std::memcpy(static_cast<void*>(kept->profiles), context_.store.profiles, sizeof kept->profiles);
+    context_.store = *kept;
     context_.view.refreshProfileView(context_.view.currentProfile());
 }
 

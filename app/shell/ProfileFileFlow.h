@@ -39,7 +39,8 @@ public:
 
     void load();
     void save();
-    // Takes every profile back as the settings file holds it.
+    // Takes every profile back as the settings file holds it; the macros and
+    // the lighting stay as they are.
     void cancel();
 
     // The file chooser the flow asks from now on (a test's script); it

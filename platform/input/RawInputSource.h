@@ -43,7 +43,7 @@ private:
     Handler handler_;
 };
 
-// The fallback where raw input cannot be had (no XInput2 2.0, or a display
+// The fallback where raw input cannot be had (no XInput2 2.1, or a display
 // that hides other clients' input), and the source on the headless display:
 // the main window's own key and button messages, so recording works while
 // the program's window has the focus.

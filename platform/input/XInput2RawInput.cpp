@@ -58,12 +58,18 @@ std::unique_ptr<XInput2RawInput> XInput2RawInput::open(DisplayBackend& loop, con
     Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
     if (!display)
         return fail("cannot connect to the X server " + displayName);
+    // The version this connection announces decides what the server sends
+    // it. To a 2.0 client the server sends no raw event while another client
+    // grabs the device, and a press on any window that takes clicks (the
+    // program's own among them) grabs the pointer until its release: the
+    // release would never be heard. From 2.1 on, raw events come whatever
+    // grab is active.
     int opcode = 0, event = 0, errorBase = 0;
-    int major = 2, minor = 0;
+    int major = 2, minor = 1;
     if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &errorBase) ||
-        XIQueryVersion(display, &major, &minor) != Success) {
+        XIQueryVersion(display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 1)) {
         XCloseDisplay(display);
-        return fail("the X server has no XInput2 2.0; recording sees only the program's own window");
+        return fail("the X server has no XInput2 2.1 or later; recording sees only the program's own window");
     }
     auto impl = std::make_unique<Impl>(Impl{loop, display, opcode, ConnectionNumber(display)});
     std::unique_ptr<XInput2RawInput> source(new XInput2RawInput(std::move(impl)));

@@ -20,7 +20,9 @@ class DisplayBackend;
 class XInput2RawInput final : public RawInputSource {
 public:
     // None, with `error` set, when the server cannot be reached or has no
-    // XInput2 2.0; the caller then falls back to the window's own input.
+    // XInput2 2.1 (2.0 hides raw events from all but a grabbing client, so a
+    // click's release goes missing); the caller then falls back to the
+    // window's own input.
     static std::unique_ptr<XInput2RawInput> open(DisplayBackend& loop, const std::string& displayName,
                                                  std::string* error = nullptr);
     ~XInput2RawInput() override;

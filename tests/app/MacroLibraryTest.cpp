@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <optional>
 
 #include "AppTestSupport.h"
 #include "app/macros/MacroEventText.h"
@@ -213,8 +215,71 @@ TEST_F(MacroLibraryTest, OnlyADelayTakesANewDelayAndOnlyAPositiveOne)
     EXPECT_FALSE(library.setDelay(0, 1, 0));
     EXPECT_FALSE(library.setDelay(0, 1, -20));
     EXPECT_FALSE(library.setDelay(0, 2, 1500)) << "no event there";
-    ASSERT_TRUE(library.setDelay(0, 1, 1500));
+    EXPECT_EQ(library.setDelay(0, 1, 1500), 1);
     EXPECT_EQ(events(0), (Events{"k  A  down", "t 1.500 "}));
+}
+
+// The mouse plays delays that follow one another as one pause, their sum;
+// each delay edit leaves such a run as that one delay, so the macro page
+// shows what the mouse gets.
+TEST_F(MacroLibraryTest, DelayEditsJoinDelaysThatFollowOneAnotherIntoOneOfTheirSum)
+{
+    struct Case {
+        const char* name;
+        Events before; // "t" lines are delays, others key presses
+        std::function<std::optional<int>(MacroLibrary&)> edit;
+        std::optional<int> result;
+        Events after;
+    };
+    const Case cases[] = {
+        {"inserted right after a delay", {"A", "t 0.006", "B"},
+         [](MacroLibrary& l) { return l.insertDelay(0, 1500, 2); }, 1, {"A", "t 1.506", "B"}},
+        {"inserted right before a delay", {"A", "t 0.006", "B"},
+         [](MacroLibrary& l) { return l.insertDelay(0, 1500, 1); }, 1, {"A", "t 1.506", "B"}},
+        {"inserted between other events", {"A", "t 0.006", "B"},
+         [](MacroLibrary& l) { return l.insertDelay(0, 1500, 3); }, 3, {"A", "t 0.006", "B", "t 1.500"}},
+        {"a run a file brought joins the inserted one", {"A", "t 0.100", "t 0.020", "B"},
+         [](MacroLibrary& l) { return l.insertDelay(0, 3, 3); }, 1, {"A", "t 0.123", "B"}},
+        {"an edited delay joins the delays beside it", {"A", "t 0.100", "t 0.020", "t 0.004", "B"},
+         [](MacroLibrary& l) { return l.setDelay(0, 2, 7); }, 1, {"A", "t 0.111", "B"}},
+        {"deleting the event between two delays joins them", {"A", "t 0.100", "B", "t 0.200", "C"},
+         [](MacroLibrary& l) { return l.deleteEvent(0, 2) ? std::optional<int>(0) : std::nullopt; }, 0,
+         {"A", "t 0.300", "C"}},
+        {"a sum is capped at what the mouse keeps", {"A", "t 16000.000", "B"},
+         [](MacroLibrary& l) { return l.insertDelay(0, 1000000, 2); }, 1, {"A", "t 16777.215", "B"}},
+        {"so is a single delay", {"A"},
+         [](MacroLibrary& l) { return l.insertDelay(0, 99999999999, 1); }, 1, {"A", "t 16777.215"}},
+        {"a delay below 1 ms is refused", {"A", "t 0.006"},
+         [](MacroLibrary& l) { return l.insertDelay(0, 0, 2); }, std::nullopt, {"A", "t 0.006"}},
+    };
+    for (const Case& c : cases) {
+        std::memset(static_cast<void*>(store.get()), 0, sizeof *store);
+        createNamed({"m"});
+        for (const std::string& line : c.before)
+            ASSERT_TRUE(line.starts_with("t ") ? library.appendEvent(0, MacroEventKind::EventDelay, line.substr(2))
+                                               : library.appendEvent(0, MacroEventKind::EventKeyDown, line));
+        EXPECT_EQ(c.edit(library), c.result) << c.name;
+        Events after;
+        for (const std::string& line : events(0))
+            after.push_back(line.starts_with("t ") ? line.substr(0, line.size() - 1) : line.substr(2, line.size() - 7));
+        EXPECT_EQ(after, c.after) << c.name;
+        for (std::size_t i = after.size(); i < kEventsPerMacro; ++i)
+            ASSERT_EQ(fieldText(store->macros[0].events[i].kind), "") << c.name << ": nothing stale past the last event";
+    }
+}
+
+TEST_F(MacroLibraryTest, AFullMacroStillTakesADelayThatJoinsAnother)
+{
+    createNamed({"long"});
+    for (int i = 0; i < 255; ++i)
+        ASSERT_TRUE(library.appendEvent(0, MacroEventKind::EventKeyDown, " B "));
+    ASSERT_TRUE(library.appendEvent(0, MacroEventKind::EventDelay, "0.006"));
+    EXPECT_EQ(library.insertDelay(0, 1500, 256), 255);
+    EXPECT_EQ(fieldText(store->macros[0].events[255].text), "1.506");
+    EXPECT_EQ(library.insertDelay(0, 4, 255), 255) << "before the delay joins it as well";
+    EXPECT_EQ(fieldText(store->macros[0].events[255].text), "1.510");
+    EXPECT_EQ(library.insertDelay(0, 1500, 1), std::nullopt) << "no room for a delay that joins none";
+    EXPECT_EQ(library.eventCount(0), 256u);
 }
 
 TEST_F(MacroLibraryTest, ClearingBeforeRecordingEmptiesTheMacro)

@@ -100,6 +100,26 @@ TEST_F(MacroRecorderTest, AKeyPressedAndReleasedGetsTheDelayOfTheChosenMode)
         << "the page is told of every event with its position";
 }
 
+TEST_F(MacroRecorderTest, APauseLongerThanTheMouseKeepsIsRecordedAsTheLongestItKeeps)
+{
+    struct Case {
+        const char* what;
+        DelayChoice choice;
+    };
+    const Case cases[] = {
+        {"measured: five hours", {}},
+        {"default", {false, true, "99999999"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(recorder.start(0, c.choice), RecordingStart::Started);
+        key(kVkA, true, 1000ms);
+        key(kVkA, false, 1000ms + std::chrono::hours(5));
+        EXPECT_TRUE(recorder.stop());
+        EXPECT_EQ(recorded(), (Events{"k| A |down", "t|16777.215|", "k| A |up"}));
+    }
+}
+
 TEST_F(MacroRecorderTest, TheFirstReleaseIsKeptForAKeyButNotForAMouseButton)
 {
     ASSERT_EQ(recorder.start(0, {}), RecordingStart::Started);

@@ -8,7 +8,9 @@
 #include "PackedField.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/link/MouseSession.h"
 #include "app/settings/StoreDefaults.h"
@@ -209,15 +211,20 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedReadTest, ::testing::ValuesIn(kReadFaults
 
 // --- failed applies: the result says which profiles reached the mouse ----------
 
+// A failed apply sorts every profile into reached, not reached and may be
+// partly written. A profile write is two requests, each answered, so a
+// failure after the first request may leave the profile half new or whole
+// on the mouse: only a profile the library refused before sending anything
+// is known not to have reached it. `changed` says which of the doubtful
+// profiles the fault did change on the emulated mouse, which is why none of
+// them may be called "not reached".
 struct ApplyFault {
     const char* name;
-    void (*arm)(emulator::MouseFaults&);
+    void (*arm)(DeviceLinkTest&);
     LinkStep step;
     int profile;
-    std::uint8_t written;
-    // A lost request leaves the profile as it was; a lost answer may come
-    // after the mouse took part of it.
-    bool notWrittenUntouched;
+    std::uint8_t written, notWritten, inDoubt;
+    std::uint8_t changed;
     const char* text;
 };
 
@@ -228,7 +235,7 @@ void PrintTo(const ApplyFault& c, std::ostream* out)
 
 class FailedApplyTest : public DeviceLinkTest, public ::testing::WithParamInterface<ApplyFault> {};
 
-TEST_P(FailedApplyTest, SaysWhichProfilesReachedTheMouseAndLeavesThePointerAlone)
+TEST_P(FailedApplyTest, SaysWhichProfilesReachedTheMouseWhichDidNotAndWhichMayBePartlyWritten)
 {
     const ApplyFault& c = GetParam();
     app::restoreDefaults(*store, *link);
@@ -236,7 +243,7 @@ TEST_P(FailedApplyTest, SaysWhichProfilesReachedTheMouseAndLeavesThePointerAlone
     for (app::AppProfile& profile : store->profiles)
         profile.pollingRateHz = 125;
     const auto factory = emulator::EmulatedMouse::factoryImages();
-    c.arm(faults());
+    c.arm(*this);
     resetTrace();
 
     const LinkResult result = link->applyAllToMouse(view);
@@ -245,13 +252,21 @@ TEST_P(FailedApplyTest, SaysWhichProfilesReachedTheMouseAndLeavesThePointerAlone
     EXPECT_EQ(result.failedStep, c.step);
     EXPECT_EQ(result.failedProfile, c.profile);
     EXPECT_EQ(result.profilesWritten, c.written);
+    EXPECT_EQ(result.profilesNotWritten, c.notWritten);
+    EXPECT_EQ(result.profilesInDoubt, c.inDoubt);
+    EXPECT_EQ(result.partlyWritten(), c.inDoubt != 0);
     EXPECT_EQ(result.describe(), c.text);
 
     for (std::size_t p = 0; p < emulator::kProfileCount; ++p) {
-        if (c.written & (1u << p)) {
+        const auto bit = 1u << p;
+        if (c.written & bit) {
             EXPECT_EQ(mouseState().images[p][21], 5) << "profile " << p + 1 << " should carry 125 Hz";
-        } else if (c.notWrittenUntouched) {
+        }
+        if (c.notWritten & bit) {
             EXPECT_EQ(mouseState().images[p], factory[p]) << "profile " << p + 1 << " should be as it was";
+        }
+        if (c.inDoubt & bit) {
+            EXPECT_EQ(mouseState().images[p] != factory[p], (c.changed & bit) != 0) << "profile " << p + 1;
         }
     }
     // Every profile is tried and paused after, the selection too.
@@ -261,35 +276,68 @@ TEST_P(FailedApplyTest, SaysWhichProfilesReachedTheMouseAndLeavesThePointerAlone
     EXPECT_EQ(trace().back().verb, "CLOSE");
 }
 
+// Profile 3 plays two macros of 100 events each: more than one profile may
+// carry, so the library refuses it without a transfer.
+void giveProfile3TooManyMacroEvents(DeviceLinkTest& t)
+{
+    const std::optional<int> slot = t.macros.createMacro();
+    ASSERT_TRUE(slot);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(t.macros.appendEvent(*slot, app::MacroEventKind::EventKeyDown, " A "));
+    for (const int button : {3, 4}) {
+        t.store->profiles[2].buttonFunction[button] = 15;
+        t.store->profiles[2].buttonParam[button] = *slot + 1;
+    }
+}
+
 // Each profile write is two data reports (sets), each answered by a command
-// report (get): the third and seventh of either belong to profiles 2 and 4.
-// The five profiles take twenty transfers.
+// report (get): the first two of either belong to profile 1, the third and
+// fourth to profile 2, the seventh to profile 4. The five profiles take
+// twenty transfers.
 const ApplyFault kApplyFaults[] = {
-    {"a half of profile 2 is lost", [](emulator::MouseFaults& f) { f.failSetAt = 3; }, LinkStep::WriteProfile, 1,
-     0b11101, true,
+    {"the first half of profile 2 is lost", [](DeviceLinkTest& t) { t.faults().failSetAt = 3; },
+     LinkStep::WriteProfile, 1, 0b11101, 0, 0b00010, 0,
      "the mouse stopped answering while profile 2 was written; profiles 1, 3, 4 and 5 reached the mouse, profile 2 "
-     "did not"},
-    {"a half of profile 4 is lost", [](emulator::MouseFaults& f) { f.failSetAt = 7; }, LinkStep::WriteProfile, 3,
-     0b10111, true,
-     "the mouse stopped answering while profile 4 was written; profiles 1, 2, 3 and 5 reached the mouse, profile 4 "
-     "did not"},
-    {"the answer about profile 2 is lost", [](emulator::MouseFaults& f) { f.failGetAt = 3; }, LinkStep::WriteProfile,
-     1, 0b11101, false,
+     "may be partly written: apply again"},
+    {"the second half of profile 1 is lost", [](DeviceLinkTest& t) { t.faults().failSetAt = 2; },
+     LinkStep::WriteProfile, 0, 0b11110, 0, 0b00001, 0b00001,
+     "the mouse stopped answering while profile 1 was written; profiles 2, 3, 4 and 5 reached the mouse, profile 1 "
+     "may be partly written: apply again"},
+    {"the answer about the first half of profile 2 is lost", [](DeviceLinkTest& t) { t.faults().failGetAt = 3; },
+     LinkStep::WriteProfile, 1, 0b11101, 0, 0b00010, 0b00010,
      "the mouse stopped answering while profile 2 was written; profiles 1, 3, 4 and 5 reached the mouse, profile 2 "
-     "did not"},
-    {"the answer about profile 4 is lost", [](emulator::MouseFaults& f) { f.failGetAt = 7; }, LinkStep::WriteProfile,
-     3, 0b10111, false,
-     "the mouse stopped answering while profile 4 was written; profiles 1, 2, 3 and 5 reached the mouse, profile 4 "
-     "did not"},
-    {"the mouse is gone after two profiles", [](emulator::MouseFaults& f) { f.unplugAfterTransfers = 8; },
-     LinkStep::WriteProfile, 2, 0b00011, true,
+     "may be partly written: apply again"},
+    {"the answer about the whole of profile 2 is lost", [](DeviceLinkTest& t) { t.faults().failGetAt = 4; },
+     LinkStep::WriteProfile, 1, 0b11101, 0, 0b00010, 0b00010,
+     "the mouse stopped answering while profile 2 was written; profiles 1, 3, 4 and 5 reached the mouse, profile 2 "
+     "may be partly written: apply again"},
+    {"the mouse is gone after two profiles", [](DeviceLinkTest& t) { t.faults().unplugAfterTransfers = 8; },
+     LinkStep::WriteProfile, 2, 0b00011, 0, 0b11100, 0,
      "the mouse stopped answering while profile 3 was written; profiles 1 and 2 reached the mouse, profiles 3, 4 "
-     "and 5 did not"},
-    {"the mouse is gone before the selection", [](emulator::MouseFaults& f) { f.unplugAfterTransfers = 20; },
-     LinkStep::SelectProfile, 2, 0b11111, true,
+     "and 5 may be partly written: apply again"},
+    {"the mouse is gone before the selection", [](DeviceLinkTest& t) { t.faults().unplugAfterTransfers = 20; },
+     LinkStep::SelectProfile, 2, 0b11111, 0, 0, 0,
      "the mouse stopped answering when profile 3 was selected; all five profiles reached the mouse"},
-    {"the mouse refuses", [](emulator::MouseFaults& f) { f.overrideStatus = 1; }, LinkStep::WriteProfile, 0, 0, false,
-     "the mouse reported an error while profile 1 was written; no profile reached the mouse"},
+    {"the mouse answers every request with status 2 but keeps what it gets",
+     [](DeviceLinkTest& t) {
+         t.faults().overrideStatus = 1;
+         t.faults().statusByte = 2;
+     },
+     LinkStep::WriteProfile, 0, 0, 0, 0b11111, 0b11111,
+     "the mouse reported an error while profile 1 was written; all five profiles may be partly written: apply "
+     "again"},
+    {"profile 3 carries more macro events than the mouse takes", giveProfile3TooManyMacroEvents,
+     LinkStep::WriteProfile, 2, 0b11011, 0b00100, 0, 0,
+     "pelmo_api refused the request while profile 3 was written; profiles 1, 2, 4 and 5 reached the mouse, profile "
+     "3 did not"},
+    {"profile 3 is refused and the mouse is gone after it",
+     [](DeviceLinkTest& t) {
+         giveProfile3TooManyMacroEvents(t);
+         t.faults().unplugAfterTransfers = 8;
+     },
+     LinkStep::WriteProfile, 2, 0b00011, 0b00100, 0b11000, 0,
+     "pelmo_api refused the request while profile 3 was written; profiles 1 and 2 reached the mouse, profile 3 did "
+     "not, profiles 4 and 5 may be partly written: apply again"},
 };
 INSTANTIATE_TEST_SUITE_P(Faults, FailedApplyTest, ::testing::ValuesIn(kApplyFaults),
                          [](const auto& param) { return std::to_string(param.index); });
@@ -377,6 +425,42 @@ TEST_F(DeviceLinkTest, ConnectingSwitchesTheLightsOnOnlyForAWindowWithALightingB
     EXPECT_TRUE(link->connectMouse(view).ok());
     EXPECT_EQ(mouseState().lightsOn, 1);
     EXPECT_EQ(view.layouts, 3);
+}
+
+// The lighting the user switched and applied is in the settings file: it is
+// what the mouse and the switch get at connect, whatever the mouse shows
+// before. Without a file the mouse keeps its factory lighting, on.
+TEST_F(DeviceLinkTest, ConnectingGivesTheMouseAndTheSwitchTheLightingTheSettingsFileKeeps)
+{
+    struct Case {
+        const char* name;
+        int fileLightsOn; // -1: no settings file
+        std::uint8_t mouseLightsOn;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"switched off and applied", 0, 1, false},
+        {"switched on and applied", 1, 0, true},
+        {"never applied", -1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(data.allProfilePath());
+        if (c.fileLightsOn >= 0) {
+            app::restoreDefaults(*store, *link);
+            store->lightsOn = static_cast<std::uint8_t>(c.fileLightsOn);
+            ASSERT_TRUE(files.writeAllProfiles());
+        }
+        std::memset(app::storeBytes(*store).data(), 0, sizeof(app::SettingsStore));
+        store->lightsOn = c.expected ? 0 : 1; // what a running program held before a replug
+        mouseState().lightsOn = c.mouseLightsOn;
+        view = RecordingView();
+
+        EXPECT_TRUE(link->connectMouse(view).ok());
+        EXPECT_EQ(mouseState().lightsOn, c.expected ? 1 : 0);
+        EXPECT_EQ(pelmo::test::copyOf(store->lightsOn), c.expected ? 1 : 0);
+        EXPECT_EQ(view.lightingShown, std::vector<bool>{c.expected});
+    }
 }
 
 // --- the small operations --------------------------------------------------------

@@ -83,6 +83,41 @@ TEST(DeviceWorker, ACompletionMaySubmitTheNextStepOfAFlow)
     EXPECT_EQ(steps, (std::vector<std::string>{"first 1", "second 2"}));
 }
 
+// A completion that opens a modal box runs the message loop inside the
+// delivery; a job that finishes meanwhile wakes that loop. The nested
+// delivery must quiet the descriptor (a readable one makes poll return at
+// once, for as long as the box stays open) and the job must still be
+// delivered once the box is closed.
+TEST(DeviceWorker, AJobThatFinishesWhileACompletionHoldsTheLoopIsDeliveredAfterItWithoutWakingTheLoopMeanwhile)
+{
+    DeviceWorker worker;
+    std::vector<std::string> steps;
+    bool secondDone = false;
+    std::promise<void> secondTransferred;
+    worker.submit<int>([] { return 1; }, [&](int&) {
+        steps.push_back("first");
+        worker.submit<int>(
+            [&] {
+                secondTransferred.set_value();
+                return 2;
+            },
+            [&](int&) {
+                steps.push_back("second");
+                secondDone = true;
+            });
+        // The box's loop: woken by the finished job, it delivers.
+        secondTransferred.get_future().wait();
+        ASSERT_TRUE(readable(worker.fd(), 10000));
+        EXPECT_EQ(worker.deliverFinished(), 0u);
+        EXPECT_FALSE(readable(worker.fd(), 0)) << "the loop would spin until the box closes";
+        EXPECT_EQ(steps, std::vector<std::string>{"first"});
+    });
+    ASSERT_TRUE(deliverUntil(worker, secondDone));
+    EXPECT_EQ(steps, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(worker.pending(), 0u);
+    EXPECT_FALSE(readable(worker.fd(), 0));
+}
+
 // Sets a promise when it is destroyed.
 class ReleaseOnDestruction {
 public:

@@ -63,10 +63,10 @@ public:
         current = profile;
         selected.push_back(profile);
     }
-    bool checkLightingBox() override
+    bool showLighting(bool on) override
     {
         called();
-        ++lightingChecks;
+        lightingShown.push_back(on);
         return hasLightingBox;
     }
     void applyLayoutForLanguage() override
@@ -78,7 +78,8 @@ public:
     std::vector<int> refreshed, selected;
     int current = 0;
     bool hasLightingBox = true;
-    int lightingChecks = 0, layouts = 0;
+    std::vector<bool> lightingShown;
+    int layouts = 0;
     mutable std::set<std::thread::id> threads;
 
 private:

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "app/keys/KeyTable.h"
 #include "app/macros/MacroEventText.h"
@@ -252,6 +254,41 @@ TEST(ProfileConversion, MacrosBecomeDeviceEventsWithTheirDelays)
     EXPECT_EQ(out.events[2].code, 0xFF);
     EXPECT_EQ(out.events[3].code, 0);      // unknown key
     EXPECT_EQ(out.events[3].direction, 0); // unknown action presses
+}
+
+TEST(ProfileConversion, DelaysThatFollowOneAnotherReachTheMouseAsOnePauseOfTheirSum)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> delays; // after a key's press; its release follows
+        std::uint32_t sent;
+    };
+    const Case cases[] = {
+        {"one delay", {"0.006"}, 6},
+        {"a delay inserted after another", {"0.006", "1.500"}, 1506},
+        {"three in a row", {"0.100", "0.020", "0.003"}, 123},
+        {"a text that is no number adds nothing", {"0.050", "soon"}, 50},
+        {"a sum beyond 24 bits is capped there", {"16000.000", "1000.000"}, kLongestDelayMs},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        MacroRecord& macro = f.store->macros[0];
+        std::size_t i = 0;
+        setEvent(macro, i++, "k", " A ", "down");
+        for (std::string_view delay : c.delays)
+            setEvent(macro, i++, "t", delay, "");
+        setEvent(macro, i++, "k", " A ", "up");
+        macro.eventCount = static_cast<std::int32_t>(i);
+        f.profile().buttonFunction[0] = 15;
+        f.profile().buttonParam[0] = 1;
+        f.toDevice();
+
+        const DeviceMacro& out = (*f.device)[0].macros[0];
+        ASSERT_EQ(pelmo::test::copyOf(out.eventCount), 2) << c.name;
+        EXPECT_EQ(pelmo::test::copyOf(out.events[0].delay), c.sent) << c.name;
+        EXPECT_EQ(pelmo::test::copyOf(out.events[1].delay), 0u) << c.name;
+        EXPECT_EQ(deviceEventCount(macro), 2u) << c.name;
+    }
 }
 
 TEST(ProfileConversion, MacrosComeBackFromTheMouseInWireOrderUndone)

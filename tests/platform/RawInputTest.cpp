@@ -131,13 +131,16 @@ TEST(OnDemandRawInput, FallsBackToTheWindowsInputWhenNoSourceOpens)
     EXPECT_EQ(seen, (Seen{"key 65 down", "left down"}));
 }
 
-// A window of another program, holding the keyboard focus.
+// A window of another program, holding the keyboard focus. One that takes
+// button presses (as any window with something to click does, the
+// program's own included) holds the pointer from a press to its release.
 struct ForeignWindow {
-    explicit ForeignWindow(const std::string& display) : x(XOpenDisplay(display.c_str()))
+    explicit ForeignWindow(const std::string& display, long events = NoEventMask) : x(XOpenDisplay(display.c_str()))
     {
         if (!x)
             return;
         window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 200, 200, 0, 0, 0);
+        XSelectInput(x, window, events);
         XMapWindow(x, window);
         XSync(x, False);
         XSetInputFocus(x, window, RevertToParent, CurrentTime);
@@ -188,6 +191,33 @@ TEST_F(XInput2RawInputOnXvfb, HearsKeysAndButtonsSentToAnotherProgramsWindow)
                           "left down", "left up", "wheel-up down", "wheel-up up", "back down", "back up"}));
     for (std::size_t i = 1; i < got.size(); ++i)
         EXPECT_GE(got[i].time, got[i - 1].time) << "monotonic time stamps";
+}
+
+TEST_F(XInput2RawInputOnXvfb, HearsTheReleaseOfAClickOnAWindowThatHoldsThePointerUntilThen)
+{
+    std::unique_ptr<WindowSystem> windows = connect();
+    ASSERT_TRUE(windows);
+    std::string error;
+    auto source = XInput2RawInput::open(windows->backend(), xvfb.display(), &error);
+    ASSERT_TRUE(source) << error;
+    ForeignWindow clickable(xvfb.display(), ButtonPressMask | ButtonReleaseMask);
+    ASSERT_TRUE(clickable.x);
+
+    std::vector<RawInputPacket> got;
+    source->start([&](const RawInputPacket& packet) { got.push_back(packet); });
+    windows->loop().runUntil([] { return false; }, 100);
+    input->click(50, 50, 3);
+    input->click(50, 50, 2);
+    input->click(50, 50, 1);
+    windows->loop().runUntil([&] { return got.size() >= 6; }, 3000);
+    // Whatever came late would come by now.
+    windows->loop().runUntil([] { return false; }, 200);
+    source->stop();
+
+    Seen seen;
+    for (const RawInputPacket& packet : got)
+        seen.push_back(describe(packet));
+    EXPECT_EQ(seen, (Seen{"right down", "right up", "middle down", "middle up", "left down", "left up"}));
 }
 
 } // namespace

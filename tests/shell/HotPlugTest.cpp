@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <poll.h>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -263,4 +264,68 @@ TEST_F(HotPlug, AMouseThatGoesAwayDuringAnApplyOrResetLeavesTheStoreAndTheFilesA
 
         plugAndReconnect();
     }
+}
+
+namespace {
+
+bool readableNow(int fd)
+{
+    pollfd descriptor{fd, POLLIN, 0};
+    return ::poll(&descriptor, 1, 0) == 1 && (descriptor.revents & POLLIN);
+}
+
+// A message box as the desktop shows one: modal, running the program's loop
+// until it is closed. While it is open, the mouse's second interface goes
+// away too, as udev may report it a moment after the first.
+class ModalBoxDuringRemoval final : public MessageBox {
+public:
+    explicit ModalBoxDuringRemoval(std::function<void()> whileOpen) : whileOpen_(std::move(whileOpen)) {}
+    void show(std::string_view caption, std::string_view text, MessageIcon icon) override
+    {
+        shown.push_back({std::string(caption), std::string(text), icon});
+        whileOpen_();
+    }
+    std::vector<ShownMessage> shown;
+
+private:
+    std::function<void()> whileOpen_;
+};
+
+} // namespace
+
+// The report of an apply the unplug broke opens inside the apply's
+// completion; the removal's reconnect finishes while it is open. Its result
+// waits until the box is closed, and meanwhile the worker's descriptor must
+// not stay readable, or the loop would wake at once, again and again, until
+// the user closes the box.
+TEST_F(HotPlug, AResultThatArrivesWhileAReportIsOpenWaitsForItWithoutWakingTheLoopMeanwhile)
+{
+    bool connectedWhileOpen = true;
+    bool spinning = false;
+    ModalBoxDuringRemoval box([&] {
+        if (window().notDetected())
+            return;
+        app::DeviceWorker& worker = program->Worker();
+        broadcast(DBT_DEVICEREMOVECOMPLETE, kMousePath);
+        pollfd descriptor{worker.fd(), POLLIN, 0};
+        ASSERT_EQ(::poll(&descriptor, 1, 5000), 1) << "the reconnect never finished";
+        runFor(200);
+        spinning = readableNow(worker.fd());
+        connectedWhileOpen = !window().notDetected();
+    });
+    messageBox = &box;
+    ASSERT_TRUE(startWatching());
+    changeMouse([](emulator::MouseState& mouse) { mouse.faults.unplugAfterTransfers = 6; });
+    click(n::kProfileOkBtn.name);
+    display->pressKey(VK_RETURN);
+    ASSERT_TRUE(waitFor([&] { return window().notDetected() && !window().busy(); }, 10000));
+
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_NE(box.shown[0].text.find("may be partly written"), std::string::npos) << box.shown[0].text;
+    EXPECT_FALSE(spinning) << "the worker's descriptor stayed readable with nothing delivered";
+    EXPECT_TRUE(connectedWhileOpen) << "a result was delivered inside another's completion";
+    ASSERT_TRUE(waitFor([&] { return program->Worker().pending() == 0; }));
+    EXPECT_FALSE(readableNow(program->Worker().fd()));
+    EXPECT_EQ(shown("PopupWnd"), 1); // not detected; no offer to apply to a mouse that is gone
+    program.reset(); // before the box it shows its messages through
 }

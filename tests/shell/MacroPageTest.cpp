@@ -8,6 +8,7 @@
 #include "app/settings/SettingsStore.h"
 #include "app/settings/StoredText.h"
 #include "platform/dialogs/FileDialog.h"
+#include "platform/window/WindowMessages.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "ui/controls/CEditUI.h"
@@ -82,6 +83,13 @@ protected:
     }
     void chooseMacro(int slot) { click(list(n::kMacroNameList).GetItemAt(slot)); }
     void chooseEvent(int index) { list(n::kMacroItemList).SelectItemAt(index); }
+    void setEvent(int index, std::string_view kind, std::string_view text, std::string_view action = {})
+    {
+        app::MacroEvent& event = store().macros[0].events[index];
+        app::storeFieldText(event.kind, kind);
+        app::storeFieldText(event.text, text);
+        app::storeFieldText(event.action, action);
+    }
     void click(std::string_view name) { test::ProgramTest::click(name); }
     void click(ui::CControlUI* item)
     {
@@ -138,15 +146,15 @@ TEST_F(MacroPage, EventCommandsChangeTheListAndTheRecordTogether)
     EXPECT_EQ(lastMessage(), "The delay time number should not be 0 .");
     EXPECT_TRUE(events().empty());
 
-    // Three events, then a delay after the second.
+    // Three events, then a delay after the first.
     page().OnCommand(2202); // left click: down and up
     setText(n::kInsertDelayTimeEdit, "50");
     click(n::kInsertDelayTimeBtn.name);
-    chooseEvent(1);
+    chooseEvent(0);
     setText(n::kInsertDelayTimeEdit, "1500");
     click(n::kInsertDelayTimeBtn.name);
-    EXPECT_EQ(events(), (Texts{kLeftDown, kLeftUp, "1.500 Sec Delay ", "0.050 Sec Delay "}));
-    EXPECT_EQ(list(n::kMacroItemList).GetCurSel(), 2);
+    EXPECT_EQ(events(), (Texts{kLeftDown, "1.500 Sec Delay ", kLeftUp, "0.050 Sec Delay "}));
+    EXPECT_EQ(list(n::kMacroItemList).GetCurSel(), 1);
 
     chooseEvent(0);
     page().OnCommand(2205); // right click after the first event
@@ -154,12 +162,13 @@ TEST_F(MacroPage, EventCommandsChangeTheListAndTheRecordTogether)
     EXPECT_EQ(events()[2], "Right Click        Up   ");
 
     // Editing a delay changes only a delay.
+    chooseEvent(0);
     setText(n::kEditDelayTimeEdit, "7");
     click(n::kEditDelayTimeBtn.name);
     EXPECT_EQ(events()[0], kLeftDown);
-    chooseEvent(4);
+    chooseEvent(3);
     click(n::kEditDelayTimeBtn.name);
-    EXPECT_EQ(events()[4], "0.007 Sec Delay ");
+    EXPECT_EQ(events()[3], "0.007 Sec Delay ");
     setText(n::kEditDelayTimeEdit, "-3");
     click(n::kEditDelayTimeBtn.name);
     EXPECT_EQ(lastMessage(), "The delay time number to be edit should not be 0 .");
@@ -167,6 +176,55 @@ TEST_F(MacroPage, EventCommandsChangeTheListAndTheRecordTogether)
     chooseEvent(3);
     click(n::kDeleteMouseEventBtn.name);
     EXPECT_EQ(events().size(), 5u);
+    EXPECT_EQ(events(), storedEvents(0));
+}
+
+// The mouse plays delays that follow one another as one pause of their sum:
+// the list shows that one delay, as the record holds it.
+TEST_F(MacroPage, ADelayNextToAnotherIsShownAsTheOnePauseTheMouseGets)
+{
+    newMacros(1);
+    chooseMacro(0);
+    page().OnCommand(2202); // left click: down and up
+    chooseEvent(0);
+    setText(n::kInsertDelayTimeEdit, "6");
+    click(n::kInsertDelayTimeBtn.name);
+    ASSERT_EQ(events(), (Texts{kLeftDown, "0.006 Sec Delay ", kLeftUp}));
+
+    // Right after the delay, then right before it.
+    setText(n::kInsertDelayTimeEdit, "1500");
+    click(n::kInsertDelayTimeBtn.name);
+    EXPECT_EQ(events(), (Texts{kLeftDown, "1.506 Sec Delay ", kLeftUp}));
+    EXPECT_EQ(list(n::kMacroItemList).GetCurSel(), 1);
+    chooseEvent(0);
+    setText(n::kInsertDelayTimeEdit, "4");
+    click(n::kInsertDelayTimeBtn.name);
+    EXPECT_EQ(events(), (Texts{kLeftDown, "1.510 Sec Delay ", kLeftUp}));
+    EXPECT_EQ(events(), storedEvents(0));
+
+    // Deleting the event between two delays leaves one.
+    chooseEvent(2);
+    setText(n::kInsertDelayTimeEdit, "90");
+    click(n::kInsertDelayTimeBtn.name);
+    page().OnCommand(2202);
+    ASSERT_EQ(events(), (Texts{kLeftDown, "1.510 Sec Delay ", kLeftUp, "0.090 Sec Delay ", kLeftDown, kLeftUp}));
+    chooseEvent(2);
+    click(n::kDeleteMouseEventBtn.name);
+    EXPECT_EQ(events(), (Texts{kLeftDown, "1.600 Sec Delay ", kLeftDown, kLeftUp}));
+    EXPECT_EQ(list(n::kMacroItemList).GetCurSel(), 1);
+    EXPECT_EQ(events(), storedEvents(0));
+
+    // A macro file may bring delays in a row: editing one makes them one.
+    setEvent(1, "t", "0.200");
+    setEvent(2, "t", "0.030");
+    store().macros[0].eventCount = 4;
+    chooseMacro(0);
+    ASSERT_EQ(events(), (Texts{kLeftDown, "0.200 Sec Delay ", "0.030 Sec Delay ", kLeftUp}));
+    chooseEvent(1);
+    setText(n::kEditDelayTimeEdit, "7");
+    click(n::kEditDelayTimeBtn.name);
+    EXPECT_EQ(events(), (Texts{kLeftDown, "0.037 Sec Delay ", kLeftUp}));
+    EXPECT_EQ(list(n::kMacroItemList).GetCurSel(), 1);
     EXPECT_EQ(events(), storedEvents(0));
 }
 
@@ -279,3 +337,31 @@ TEST_F(MacroPage, AnApplyThatWouldCutAMacroSaysSoBeforeTheConfirmation)
 }
 
 } // namespace
+
+// Macros are saved as they are made; the profile Cancel takes back the
+// profile edits made since the last apply and leaves the macros, and the
+// list, as they are.
+TEST_F(MacroPage, CancellingTheProfileEditsKeepsTheMacrosMadeSinceTheLastApply)
+{
+    click(n::kMainControlBtn.name);
+    click(n::kProfileOkBtn.name);
+    display->pressKey(pelmo::platform::VK_RETURN);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(std::filesystem::exists(program->Data().allProfilePath()));
+    const int appliedRate = store().profiles[0].pollingRateHz;
+
+    click(n::kMacroManageBtn.name);
+    newMacros(2);
+    ASSERT_EQ(names(), (Texts{"Macro_1", "Macro_2"}));
+    click(n::kMainControlBtn.name);
+    store().profiles[0].pollingRateHz = appliedRate == 250 ? 125 : 250;
+    click(n::kProfileCancelBtn.name);
+    EXPECT_EQ(int{store().profiles[0].pollingRateHz}, appliedRate);
+    EXPECT_EQ(storedNames(), (Texts{"Macro_1", "Macro_2"}));
+
+    click(n::kMacroManageBtn.name);
+    EXPECT_EQ(names(), storedNames());
+    newMacros(1);
+    EXPECT_EQ(names(), (Texts{"Macro_1", "Macro_2", "Macro_3"}));
+    EXPECT_EQ(names(), storedNames());
+}

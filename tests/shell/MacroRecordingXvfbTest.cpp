@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/link/ProfileConversion.h"
+#include "app/macros/MacroEventText.h"
 #include "app/pages/MacroPageController.h"
 #include "app/settings/SettingsStore.h"
 #include "app/settings/StoredText.h"
@@ -72,6 +76,46 @@ TEST_F(MacroRecordingOnX, RecordsKeysTypedIntoAnotherWindowAndAppliesThemToTheMo
     EXPECT_EQ(expected[0].macros[3].eventCount, 4);
     EXPECT_TRUE(std::equal(image.begin(), image.end(), mouseState().images[0].begin()))
         << "the mouse holds the recorded macro byte for byte";
+}
+
+// The program's own window holds the pointer from a press to its release;
+// the release is heard all the same, so no button stays pressed on the
+// mouse once the macro plays.
+TEST_F(MacroRecordingOnX, RecordsThePressAndReleaseOfClicksMadeOverItsOwnWindow)
+{
+    std::unique_ptr<platform::WindowSystem> server = connect();
+    ASSERT_TRUE(server);
+    ASSERT_TRUE(startOn(std::move(server)));
+    ASSERT_TRUE(settle());
+    ui::CUIManager& manager = window().Manager();
+    dynamic_cast<ui::COptionUI*>(control(n::kMacroManageBtn.name))->Activate();
+    windows().loop().runUntil([] { return false; }, 100);
+    manager.DispatchNotification(control(n::kMacroNewBtn.name), "click");
+    auto& page = *window().MacroPage();
+    page.rebuildNameList();
+    dynamic_cast<ui::COptionUI*>(control(n::kIgnoreDelayOption.name))->Select(true, false);
+    manager.DispatchNotification(control(n::kMacroRecordBtn.name), "click");
+    ASSERT_TRUE(page.recording());
+
+    // Over the event list: nothing there reacts to these buttons.
+    const platform::Rect list = control(n::kMacroItemList.name)->GetPos();
+    const platform::Point over = windows().clientToScreen(
+        window().GetHWND(), platform::Point{(list.left + list.right) / 2, (list.top + list.bottom) / 2});
+    app::SettingsStore& store = program->Store();
+    for (unsigned button : {3u, 2u}) {
+        input->click(over.x, over.y, button);
+        windows().loop().runUntil([] { return false; }, 100);
+    }
+    windows().loop().runUntil([&] { return store.macros[0].eventCount >= 4; }, 3000);
+    windows().loop().runUntil([] { return false; }, 200);
+    manager.DispatchNotification(control(n::kMacroRecordStopBtn.name), "click");
+
+    std::vector<std::string> recorded;
+    for (int i = 0; i < store.macros[0].eventCount; ++i)
+        recorded.push_back(std::string(app::fieldText(store.macros[0].events[i].text)) + " " +
+                           std::string(app::fieldText(store.macros[0].events[i].action)));
+    EXPECT_EQ(recorded, (std::vector<std::string>{"Right Click        down", "Right Click        up",
+                                                  "Scroll Wheel Click down", "Scroll Wheel Click up"}));
 }
 
 } // namespace

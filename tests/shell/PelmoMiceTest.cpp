@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
+#include "app/settings/DataFolder.h"
 #include "app/settings/SettingsStore.h"
 #include "platform/window/WindowMessages.h"
+#include "ui/controls/CComboUI.h"
 #include "ui/controls/COptionUI.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -113,4 +115,100 @@ TEST_F(PelmoMice, AFailedApplySavesNothingAndSaysWhichProfilesDidNotReachTheMous
     EXPECT_NE(messages.shown[0].text.find("profile 2"), std::string::npos) << messages.shown[0].text;
     EXPECT_FALSE(std::filesystem::exists(program->Data().allProfilePath()));
     EXPECT_FALSE(std::filesystem::exists(program->Data().macroStorePath()));
+}
+
+// An apply that failed after a profile's first half went out leaves the mouse
+// holding a mix of old and new settings: the user is told so and asked to
+// apply again, and confirming sends everything once more. A failure that
+// left every profile as it was asks nothing.
+TEST_F(PelmoMice, AnApplyThatMayHaveLeftAProfilePartlyWrittenOffersToApplyAgain)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(settle());
+    program->Store().profiles[0].pollingRateHz = 250;
+    faults().failSetAt = 2; // the second half of profile 1
+    click(n::kProfileOkBtn.name);
+    display->pressKey(VK_RETURN);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(windows().loop().runUntil([&] { return shown("PopupWnd") == 1; }, 5000));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const std::string& told = messages.shown[0].text;
+    EXPECT_NE(told.find("profile 1 may be partly written: apply again"), std::string::npos) << told;
+    EXPECT_NE(told.find("Confirm in the next window"), std::string::npos) << told;
+    EXPECT_TRUE(window().popupFlags() & app::CPelmoMainWnd::kApplyPopup);
+    EXPECT_EQ(mouseState().images[0][21], 3) << "the first half took the new rate";
+    EXPECT_FALSE(std::filesystem::exists(program->Data().allProfilePath()));
+
+    display->pressKey(VK_RETURN);
+    ASSERT_TRUE(settle());
+    windows().loop().runUntilIdle();
+    EXPECT_EQ(messages.shown.size(), 1u) << messages.shown.back().text;
+    EXPECT_EQ(shown("PopupWnd"), 0);
+    EXPECT_TRUE(std::filesystem::exists(program->Data().allProfilePath()));
+    EXPECT_EQ(mouseState().images[0][21], 3);
+
+    // The library refuses nothing here; a mouse that cannot be opened took
+    // nothing, and there is nothing to mend.
+    faults().unplugged = 1;
+    click(n::kProfileOkBtn.name);
+    display->pressKey(VK_RETURN);
+    ASSERT_TRUE(settle());
+    windows().loop().runUntil([] { return false; }, 300);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].text.find("may be partly written"), std::string::npos) << messages.shown[1].text;
+    EXPECT_EQ(shown("PopupWnd"), 0);
+}
+
+// The lighting is the user's choice like any setting: switched off and
+// applied, it stays off when the program starts again, on the mouse and on
+// the switch.
+TEST_F(PelmoMice, TheLightingSwitchedOffAndAppliedStaysOffAfterARestart)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(settle());
+    auto* lights = dynamic_cast<ui::COptionUI*>(control(n::kLedLightOnOffOption.name));
+    ASSERT_NE(lights, nullptr);
+    ASSERT_TRUE(lights->IsSelected());
+    click(n::kLedLightOnOffOption.name);
+    ASSERT_TRUE(windows().loop().runUntil([&] { return mouseState().lightsOn == 0; }, 2000));
+    click(n::kProfileOkBtn.name);
+    display->pressKey(VK_RETURN);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+
+    program.reset();
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(settle());
+    windows().loop().runUntilIdle();
+    lights = dynamic_cast<ui::COptionUI*>(control(n::kLedLightOnOffOption.name));
+    ASSERT_NE(lights, nullptr);
+    EXPECT_FALSE(lights->IsSelected());
+    EXPECT_EQ(program->Store().lightsOn, 0);
+    EXPECT_EQ(mouseState().lightsOn, 0);
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+}
+
+// A config.ini that cannot be written (here a folder stands in its place):
+// the user hears of it once, and the program goes on in the language chosen.
+TEST_F(PelmoMice, ALanguageThatCannotBeSavedIsToldOnceAndTheChosenLanguageStays)
+{
+    const std::string config = app::DataFolder::forThisProgram(home.path()).configPath();
+    std::filesystem::create_directories(config);
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].caption, "Notice by App");
+    EXPECT_NE(messages.shown[0].text.find("language could not be saved"), std::string::npos) << messages.shown[0].text;
+    EXPECT_NE(messages.shown[0].text.find(config), std::string::npos) << messages.shown[0].text;
+
+    auto* languages = dynamic_cast<ui::CComboUI*>(control(n::kSelectLanguageCmb.name));
+    ASSERT_NE(languages, nullptr);
+    languages->SelectItemAt(2);
+    windows().loop().runUntilIdle();
+    EXPECT_EQ(program->LanguageIndex(), 2);
+    languages->SelectItemAt(1);
+    windows().loop().runUntilIdle();
+    EXPECT_EQ(program->LanguageIndex(), 1);
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(config));
 }

@@ -48,7 +48,8 @@ public:
         options.home = home.path();
         program = std::make_unique<app::CPelmoMiceApp>(options, std::move(services));
         const app::DeviceLibrary::Resolver entries = resolverOf(inProcessEntryPoints());
-        return program->InitInstance(std::move(windows), messages, &entries, std::move(monitor));
+        return program->InitInstance(std::move(windows), messageBox ? *messageBox : messages, &entries,
+                                     std::move(monitor));
     }
     // Starts the program on a window system of the test's choosing (an X
     // server); false when it did not get as far as its window.
@@ -95,6 +96,8 @@ public:
     ScopedVariable sessionVariable{"XDG_RUNTIME_DIR", session.path()};
     TemporaryFolder home;
     platform::RecordingMessageBox messages;
+    // What the program shows its messages through when set; else `messages`.
+    platform::MessageBox* messageBox = nullptr;
     platform::HeadlessDisplay* display = nullptr;
     std::unique_ptr<app::CPelmoMiceApp> program;
 };

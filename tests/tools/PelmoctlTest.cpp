@@ -162,6 +162,27 @@ TEST_F(Pelmoctl, ResetAppliesTheFactorySettingsAndKeepsTheMacros)
     EXPECT_TRUE(std::filesystem::exists(home.file("profile/Macros")));
 }
 
+// The program gives the mouse the lighting its settings keep when it
+// connects: a first read keeps the factory lighting, and a switch made here
+// is kept there too.
+TEST_F(Pelmoctl, TheSettingsKeepTheLightingTheMouseWasLastGiven)
+{
+    auto savedLighting = [this] {
+        auto store = app::SettingsStore::create();
+        app::SettingsFiles files(*store, app::DataFolder(home.path() + "/"));
+        EXPECT_EQ(files.readAllProfiles(), app::ReadResult::Ok);
+        return int{store->lightsOn};
+    };
+    ASSERT_EQ(run({"read"}).status, 0);
+    EXPECT_EQ(savedLighting(), 1);
+    ASSERT_EQ(run({"lights", "off"}).status, 0);
+    EXPECT_EQ(mouse().lightsOn, 0);
+    EXPECT_EQ(savedLighting(), 0);
+    ASSERT_EQ(run({"lights", "on"}).status, 0);
+    EXPECT_EQ(mouse().lightsOn, 1);
+    EXPECT_EQ(savedLighting(), 1);
+}
+
 // Every file of the data folder's profile folder with its bytes.
 std::map<std::string, std::string> snapshot(const std::string& folder)
 {
@@ -204,12 +225,24 @@ TEST_F(Pelmoctl, AFailedReadOrApplySaysWhatFailedAndSavesNothing)
          "pelmoctl: the mouse stopped answering while profile 4 was read; nothing was saved\n"},
         {"read", [](emulator::MouseFaults& f) { f.unplugAfterTransfers = 20; },
          "pelmoctl: the mouse stopped answering when asked for its active profile; nothing was saved\n"},
+        // A profile whose write failed after its first request may be half
+        // new on the mouse: it is never called "not reached".
         {"apply", [](emulator::MouseFaults& f) { f.failSetAt = 3; },
          "pelmoctl: the mouse stopped answering while profile 2 was written; profiles 1, 3, 4 and 5 reached the "
-         "mouse, profile 2 did not; the settings were not saved\n"},
+         "mouse, profile 2 may be partly written: apply again; the settings were not saved\n"},
+        {"apply", [](emulator::MouseFaults& f) { f.failSetAt = 2; },
+         "pelmoctl: the mouse stopped answering while profile 1 was written; profiles 2, 3, 4 and 5 reached the "
+         "mouse, profile 1 may be partly written: apply again; the settings were not saved\n"},
         {"apply", [](emulator::MouseFaults& f) { f.failGetAt = 7; },
          "pelmoctl: the mouse stopped answering while profile 4 was written; profiles 1, 2, 3 and 5 reached the "
-         "mouse, profile 4 did not; the settings were not saved\n"},
+         "mouse, profile 4 may be partly written: apply again; the settings were not saved\n"},
+        {"apply",
+         [](emulator::MouseFaults& f) {
+             f.overrideStatus = 1;
+             f.statusByte = 2;
+         },
+         "pelmoctl: the mouse reported an error while profile 1 was written; all five profiles may be partly "
+         "written: apply again; the settings were not saved\n"},
         {"apply", [](emulator::MouseFaults& f) { f.unplugAfterTransfers = 20; },
          "pelmoctl: the mouse stopped answering when profile 3 was selected; all five profiles reached the mouse; "
          "the settings were not saved\n"},
@@ -472,7 +505,9 @@ TEST_F(PelmoctlSettings, SetWritesTheMouseAndSavesOnlyWhatTheMouseTook)
     ASSERT_TRUE(platform::EmulatedHidBackend::saveState(statePath(), state));
     Outcome failed = run({"set", "rate=125"});
     EXPECT_EQ(failed.status, 1);
-    EXPECT_NE(failed.err.find("profile 2 did not; the settings were not saved"), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find("profile 2 may be partly written: apply again; the settings were not saved"),
+              std::string::npos)
+        << failed.err;
     EXPECT_TRUE(slurp(home.file("profile/AllProfile")) == before) << "a failed apply saved the settings";
 }
 

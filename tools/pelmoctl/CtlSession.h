@@ -19,7 +19,7 @@ public:
     void refreshProfileView(int) override {}
     int currentProfile() const override { return 0; }
     void selectProfileTab(int) override {}
-    [[nodiscard]] bool checkLightingBox() override { return false; }
+    [[nodiscard]] bool showLighting(bool) override { return false; }
     void applyLayoutForLanguage() override {}
 };
 

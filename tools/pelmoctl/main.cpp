@@ -465,10 +465,21 @@ int lights(CtlSession& session, const std::vector<std::string>& args)
 {
     if (args.size() != 1 || (args[0] != "on" && args[0] != "off"))
         return usage("lights");
-    const app::LinkResult result = session.link.setLights(args[0] == "on");
+    const bool on = args[0] == "on";
+    const app::LinkResult result = session.link.setLights(on);
     if (!result.opened)
         return session.mouseNotReachable();
-    return result.ok() ? 0 : session.linkFailed(result, {});
+    if (!result.ok())
+        return session.linkFailed(result, {});
+    // The data folder's settings, when there are any, keep the choice: the
+    // program gives the mouse their lighting when it connects.
+    if (session.files.readAllProfiles() == app::ReadResult::Ok && (session.store->lightsOn != 0) != on) {
+        session.store->lightsOn = on ? 1 : 0;
+        if (!session.files.writeAllProfiles())
+            return fail(std::string("the mouse's lighting is ") + (on ? "on" : "off")
+                        + ", but saving the settings failed: " + session.files.lastError());
+    }
+    return 0;
 }
 
 int reset(CtlSession& session)

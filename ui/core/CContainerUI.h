@@ -28,10 +28,10 @@ public:
     int GetItemIndex(CControlUI* control) const override;
     [[nodiscard]] bool SetItemIndex(CControlUI* control, int index) override;
     int GetCount() const override { return static_cast<int>(items_.size()); }
-    [[nodiscard]] bool Add(CControlUI* control) override;
+    bool Add(CControlUI* control) override;
     [[nodiscard]] bool InsertChildAt(CControlUI* control, int index) override;
-    [[nodiscard]] bool Remove(CControlUI* control) override;
-    [[nodiscard]] bool RemoveAt(int index) override;
+    bool Remove(CControlUI* control) override;
+    bool RemoveAt(int index) override;
     void RemoveAll() override;
 
     void SetManager(CUIManager* manager, CControlUI* parent, bool initialise = true) override;
