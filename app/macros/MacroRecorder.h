@@ -76,7 +76,7 @@ public:
     // whole number of milliseconds above 0.
     RecordingStart start(int slot, const DelayChoice& choice);
     // Ends recording and writes the macro store file; false when it was off.
-    [[nodiscard]] bool stop();
+    bool stop();
 
     // One packet of the raw-input source; ignored while recording is off.
     void onPacket(const platform::RawInputPacket& packet);

@@ -443,7 +443,8 @@ void MacroPageController::onNameReturn(ui::CEditUI& edit, int slot)
         return;
     std::string text = edit.GetText();
     text = std::string(truncateUtf8(text, kNameEditLimit));
-    context_.macros.renameMacro(slot, text);
+    if (!context_.macros.renameMacro(slot, text))
+        return;
     edit.SetText(displayText(context_.macros.name(slot)));
     edit.SetReadOnly(true);
     ui::CListUI* names = nameList();

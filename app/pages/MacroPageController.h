@@ -71,7 +71,7 @@ public:
     // True when the notification was the page's.
     [[nodiscard]] bool OnNotification(ui::UINotification& notification);
     // True when `id` was a command of the mouse-event menu.
-    [[nodiscard]] bool OnCommand(unsigned id);
+    bool OnCommand(unsigned id);
     void OnBlinkTimer();
     void OnRawInput(const platform::RawInputPacket& packet);
     // Shows the events again in the new language.
@@ -114,7 +114,7 @@ private:
     // Writes the event into the record of `currentMacro_` and shows it:
     // appended, or inserted at `position` and selected. False when the
     // record took nothing (full, or the position is past its end).
-    [[nodiscard]] bool addEventItem(MacroEventKind kind, std::string_view stored, bool insert, int position);
+    bool addEventItem(MacroEventKind kind, std::string_view stored, bool insert, int position);
     void showEventItem(const MacroEvent& event, int position, bool select);
     // Shows the delay at `position` after an edit that may have joined
     // delays, when the macro held `countBefore` events, and selects it.

@@ -139,7 +139,7 @@ private:
     // Keeps the language in config.ini; the user hears of the first failure.
     void SaveLanguage(std::uint8_t language);
     // True when the type was a popup's answer.
-    [[nodiscard]] bool OnPopupAnswer(std::string_view type);
+    bool OnPopupAnswer(std::string_view type);
     void OpenPopup(int kind, std::uint32_t flag, ui::CControlUI& owner, platform::Point at);
     // Shows the not-detected popup unless it shows already.
     void OpenNotDetectedPopup();

@@ -61,8 +61,8 @@ public:
     // Lets the program handle what is waiting.
     void settle();
     // Closes every window but the main window and goes back to the first
-    // page, sensor tab and profile.
-    void reset();
+    // page, sensor tab and profile; false when one of those is missing.
+    [[nodiscard]] bool reset();
     // The main window's area of the screen as a PNG, transparent where the
     // window's outline leaves the desktop showing.
     [[nodiscard]] bool save(const std::string& path, std::string* error);

@@ -31,10 +31,10 @@ public:
     // The current item's text.
     std::string GetText() const override;
 
-    [[nodiscard]] bool InsertChildAt(CControlUI* control, int index) override;
-    [[nodiscard]] bool Add(CControlUI* control) override;
-    [[nodiscard]] bool SetItemIndex(CControlUI* control, int index) override;
-    [[nodiscard]] bool RemoveAt(int index) override;
+    bool InsertChildAt(CControlUI* control, int index) override;
+    bool Add(CControlUI* control) override;
+    bool SetItemIndex(CControlUI* control, int index) override;
+    bool RemoveAt(int index) override;
     void RemoveAll() override;
 
     ListItemSettings& GetItemSettings() override { return settings_; }

@@ -27,12 +27,12 @@ public:
     // IContainerUI, on the body.
     CControlUI* GetItemAt(int index) const override;
     int GetItemIndex(CControlUI* control) const override;
-    [[nodiscard]] bool SetItemIndex(CControlUI* control, int index) override;
+    bool SetItemIndex(CControlUI* control, int index) override;
     int GetCount() const override;
-    [[nodiscard]] bool Add(CControlUI* control) override;
-    [[nodiscard]] bool InsertChildAt(CControlUI* control, int index) override;
-    [[nodiscard]] bool Remove(CControlUI* control) override;
-    [[nodiscard]] bool RemoveAt(int index) override;
+    bool Add(CControlUI* control) override;
+    bool InsertChildAt(CControlUI* control, int index) override;
+    bool Remove(CControlUI* control) override;
+    bool RemoveAt(int index) override;
     void RemoveAll() override;
     int NextSelectable(int index, bool forward) const override;
 

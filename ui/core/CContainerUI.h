@@ -26,10 +26,10 @@ public:
     // IContainerUI.
     CControlUI* GetItemAt(int index) const override;
     int GetItemIndex(CControlUI* control) const override;
-    [[nodiscard]] bool SetItemIndex(CControlUI* control, int index) override;
+    bool SetItemIndex(CControlUI* control, int index) override;
     int GetCount() const override { return static_cast<int>(items_.size()); }
     bool Add(CControlUI* control) override;
-    [[nodiscard]] bool InsertChildAt(CControlUI* control, int index) override;
+    bool InsertChildAt(CControlUI* control, int index) override;
     bool Remove(CControlUI* control) override;
     bool RemoveAt(int index) override;
     void RemoveAll() override;
