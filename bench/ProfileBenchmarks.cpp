@@ -50,7 +50,8 @@ void BM_DecodeProfileImage(benchmark::State& state)
 {
     auto profile = fullProfile();
     std::array<std::uint8_t, 2048> image;
-    device::encodeProfileImage(*profile, image);
+    if (!device::encodeProfileImage(*profile, image))
+        state.SkipWithError("the profile does not encode");
     auto decoded = std::make_unique<DeviceProfile>();
     for (auto _ : state) {
         device::decodeProfileImage(image, *decoded);

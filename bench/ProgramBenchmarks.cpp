@@ -250,7 +250,10 @@ void BM_PageSwitch(benchmark::State& state)
         return;
     bool back = false;
     for (auto _ : state) {
-        run.session.click(back ? n::kMainControlBtn.name : n::kPerformanceBtn.name);
+        if (!run.session.click(back ? n::kMainControlBtn.name : n::kPerformanceBtn.name)) {
+            state.SkipWithError("the page buttons are missing");
+            return;
+        }
         back = !back;
         run.session.display().clearPresented();
     }

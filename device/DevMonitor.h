@@ -48,11 +48,11 @@ public:
 
     // Starts the monitor and announces every interface present; true when it
     // runs. A monitor already running stays as it is and keeps its client.
-    bool open(Notice notice);
+    [[nodiscard]] bool open(Notice notice);
     // Announces the removal of every listed interface, ends the thread once
     // the notices are delivered, and numbers from 1 again.
     void close();
-    bool running() const;
+    [[nodiscard]] bool running() const;
 
     // The system goes to sleep or wakes up: arrivals while asleep are ignored.
     void suspend();

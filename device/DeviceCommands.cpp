@@ -46,7 +46,7 @@ std::uint16_t firmwareVersionOf(const CommandReport& reply)
 // to ten times. A failed read keeps the previous status, so it ends the wait
 // unless the read before it said busy. Ready means the last read succeeded
 // with the done status.
-bool waitControlReady()
+[[nodiscard]] bool waitControlReady()
 {
     std::uint8_t status = 0;
     bool lastReadSucceeded = false;
@@ -64,12 +64,12 @@ bool waitControlReady()
 // Arguments are ints at the boundary but single bytes on the wire. One that
 // does not fit is refused: cutting it to its low byte would carry out some
 // other request (260 would select profile 4).
-bool fitsByte(int argument)
+[[nodiscard]] bool fitsByte(int argument)
 {
     return argument >= 0 && argument <= 0xFF;
 }
 
-bool sendControl(std::uint8_t subCommand, std::uint8_t argument4 = 0)
+[[nodiscard]] bool sendControl(std::uint8_t subCommand, std::uint8_t argument4 = 0)
 {
     ControlReport request{};
     request.reportId = kControlReportId;

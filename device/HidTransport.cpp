@@ -20,18 +20,18 @@ std::unique_ptr<platform::HidHandle> featureHandle;
 
 } // namespace
 
-bool isConfigurationInterface(const platform::HidInterfaceInfo& info)
+[[nodiscard]] bool isConfigurationInterface(const platform::HidInterfaceInfo& info)
 {
     return info.vendorId == kMouseVendorId && info.productId == kMouseProductId
         && info.hasCollection(kConfigurationCollection);
 }
 
-bool sendFeature(const std::uint8_t* report, std::size_t length)
+[[nodiscard]] bool sendFeature(const std::uint8_t* report, std::size_t length)
 {
     return featureHandle && hidContext().setFeature(*featureHandle, report, length);
 }
 
-bool receiveFeature(std::uint8_t* report, std::size_t length)
+[[nodiscard]] bool receiveFeature(std::uint8_t* report, std::size_t length)
 {
     return featureHandle && hidContext().getFeature(*featureHandle, report, length);
 }

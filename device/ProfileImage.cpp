@@ -22,7 +22,7 @@ std::uint8_t* bytesOf(DeviceProfile& record)
 
 } // namespace
 
-bool encodeProfileImage(DeviceProfile& record, ProfileImage image)
+[[nodiscard]] bool encodeProfileImage(DeviceProfile& record, ProfileImage image)
 {
     std::size_t totalEvents = 0;
     for (std::size_t k = 0; k < PELMO_BUTTON_ENTRIES; ++k) {

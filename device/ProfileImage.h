@@ -36,7 +36,7 @@ inline constexpr std::uint8_t kMacroButtonKind = 3;
 // writes each macro entry's address and event count back into `record`.
 // Refuses, leaving both untouched, when the macros hold more than 164 events
 // together or a slot claims more than the 128 events it has room for.
-bool encodeProfileImage(DeviceProfile& record, ProfileImage image);
+[[nodiscard]] bool encodeProfileImage(DeviceProfile& record, ProfileImage image);
 
 // Fills the header fields, all button entries and the macro slots of macro
 // entries from `image`; leaves every other byte of `record` as it was. The

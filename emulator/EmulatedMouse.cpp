@@ -64,7 +64,7 @@ constexpr std::size_t reportSize(std::uint8_t reportId)
     }
 }
 
-bool validProfileHalf(std::uint8_t profile, std::uint8_t half)
+[[nodiscard]] bool validProfileHalf(std::uint8_t profile, std::uint8_t half)
 {
     return profile < kProfileCount && half < 2;
 }

@@ -63,12 +63,12 @@ public:
     // `report[0]` is the report id; `length` includes it. False when the
     // transfer fails (unplugged, a fault, an unknown report id or a length
     // that does not match the report).
-    bool setFeature(const std::uint8_t* report, std::size_t length);
-    bool getFeature(std::uint8_t* report, std::size_t length);
+    [[nodiscard]] bool setFeature(const std::uint8_t* report, std::size_t length);
+    [[nodiscard]] bool getFeature(std::uint8_t* report, std::size_t length);
 
     MouseState& state() { return state_; }
     const MouseState& state() const { return state_; }
-    bool plugged() const { return state_.faults.unplugged == 0; }
+    [[nodiscard]] bool plugged() const { return state_.faults.unplugged == 0; }
 
     // The 1,024-byte flash block `block`: blocks 0 to 9 hold the five profile
     // images, two blocks each; the rest read as erased flash (0xFF).
@@ -82,7 +82,7 @@ public:
     // The state file: a short header followed by MouseState. Deserialising
     // refuses anything of the wrong size or magic.
     static std::vector<std::uint8_t> serialize(const MouseState& state);
-    static std::optional<MouseState> deserialize(std::span<const std::uint8_t> bytes);
+    [[nodiscard]] static std::optional<MouseState> deserialize(std::span<const std::uint8_t> bytes);
 
 private:
     // The answer to the latest set on the command channel (reports 0x60 and
@@ -98,12 +98,12 @@ private:
         std::uint8_t half = 0;
     };
 
-    bool transferAllowed(std::uint32_t& failAtCounter);
+    [[nodiscard]] bool transferAllowed(std::uint32_t& failAtCounter);
     void countTransfer();
     std::uint8_t sentStatus(std::uint8_t status) const;
 
-    bool acceptSet(std::span<const std::uint8_t> report);
-    bool answerGet(std::span<std::uint8_t> report);
+    [[nodiscard]] bool acceptSet(std::span<const std::uint8_t> report);
+    [[nodiscard]] bool answerGet(std::span<std::uint8_t> report);
     void runCommand(std::span<const std::uint8_t> request);
     void storeProfileHalf(std::span<const std::uint8_t> request);
     void runControl(std::span<const std::uint8_t> request);

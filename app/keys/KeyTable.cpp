@@ -119,7 +119,7 @@ const std::array<KeyEntry, kKeyCount + 1> KeyTable = {{
 namespace {
 
 template <typename Matches>
-std::optional<KeyIndex> scan(Matches matches)
+[[nodiscard]] std::optional<KeyIndex> scan(Matches matches)
 {
     for (std::size_t row = 0; KeyTable[row].vk != 0; ++row)
         if (matches(KeyTable[row]))
@@ -129,17 +129,17 @@ std::optional<KeyIndex> scan(Matches matches)
 
 } // namespace
 
-std::optional<KeyIndex> findKeyByVirtualKey(std::int32_t vk)
+[[nodiscard]] std::optional<KeyIndex> findKeyByVirtualKey(std::int32_t vk)
 {
     return scan([vk](const KeyEntry& row) { return row.vk == vk; });
 }
 
-std::optional<KeyIndex> findKeyByUsage(std::uint16_t usage)
+[[nodiscard]] std::optional<KeyIndex> findKeyByUsage(std::uint16_t usage)
 {
     return scan([usage](const KeyEntry& row) { return row.usage == usage; });
 }
 
-std::optional<KeyIndex> findKeyByName(std::string_view name)
+[[nodiscard]] std::optional<KeyIndex> findKeyByName(std::string_view name)
 {
     return scan([name](const KeyEntry& row) { return fieldText(row.name) == name; });
 }

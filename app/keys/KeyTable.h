@@ -38,10 +38,10 @@ extern const std::array<KeyEntry, kKeyCount + 1> KeyTable;
 // a miss is none, never a default row.
 // The code is taken whole, as a profile stores it: a stored 0x10010 is no
 // key, not Shift.
-std::optional<KeyIndex> findKeyByVirtualKey(std::int32_t vk);
-std::optional<KeyIndex> findKeyByUsage(std::uint16_t usage);
+[[nodiscard]] std::optional<KeyIndex> findKeyByVirtualKey(std::int32_t vk);
+[[nodiscard]] std::optional<KeyIndex> findKeyByUsage(std::uint16_t usage);
 // Exact, byte for byte: the surrounding spaces are part of the name.
-std::optional<KeyIndex> findKeyByName(std::string_view name);
+[[nodiscard]] std::optional<KeyIndex> findKeyByName(std::string_view name);
 
 // The row's name; empty for NoKey or any index past the last key.
 std::string_view keyName(KeyIndex key);

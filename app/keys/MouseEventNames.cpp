@@ -33,7 +33,7 @@ char foldAscii(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
+[[nodiscard]] bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -55,7 +55,7 @@ std::string_view mouseEventSuffix(MouseEventSuffix suffix, std::uint8_t language
     return MouseEventSuffixTable[static_cast<std::size_t>(suffix) % kMouseEventSuffixCount][languageColumn(languageIndex)];
 }
 
-std::optional<MouseButton> findMouseButtonByStoredName(std::string_view stored)
+[[nodiscard]] std::optional<MouseButton> findMouseButtonByStoredName(std::string_view stored)
 {
     // The German column is not a stored form and is not compared.
     constexpr std::size_t kStoredColumns = 3;

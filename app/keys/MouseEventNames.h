@@ -38,7 +38,7 @@ std::string_view mouseEventSuffix(MouseEventSuffix suffix, std::uint8_t language
 // The button a stored mouse-event name stands for: the first whose English,
 // Traditional or Simplified Chinese name equals it, ignoring the case of
 // ASCII letters. Canonical names match none of these.
-std::optional<MouseButton> findMouseButtonByStoredName(std::string_view stored);
+[[nodiscard]] std::optional<MouseButton> findMouseButtonByStoredName(std::string_view stored);
 
 // How a stored mouse-event name is shown: the button's name in the language,
 // or the stored text itself (made safe to show) when it names no button.

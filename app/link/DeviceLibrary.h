@@ -38,7 +38,7 @@ public:
     void bindEntryPoints(const Resolver& resolve, platform::MessageBox& messages,
                          std::string_view programTitle = "PelmoMice");
 
-    bool loaded() const { return library_ != nullptr; }
+    [[nodiscard]] bool loaded() const { return library_ != nullptr; }
 
     // The commands: send them only within a MouseSession.
     ApiResult getFirmwareInfo(std::uint16_t* version, std::uint8_t* infoA, std::uint8_t* infoB) const;

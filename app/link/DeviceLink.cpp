@@ -218,7 +218,8 @@ void DeviceLink::waitForFirmware(DeviceWorker& worker, Completion done)
 
 std::uint16_t DeviceLink::readFirmwareVersion()
 {
-    readFirmwareInfo();
+    // A mouse that does not answer leaves the version last known.
+    static_cast<void>(readFirmwareInfo());
     return firmwareVersionValue_;
 }
 

@@ -34,7 +34,7 @@ struct MouseComparison {
     int activeProfileSent = 0; // 1..5
     int activeProfileRead = 0; // 1..5
 
-    bool same() const;
+    [[nodiscard]] bool same() const;
 };
 
 // How the last connect settled the store, for the window to tell the user.
@@ -129,11 +129,11 @@ public:
     // The store differs, in its profiles, active profile or macros, from
     // what was last taken from the data folder or the mouse at connect, read
     // from the mouse, or applied to it.
-    bool hasPendingChanges() const;
+    [[nodiscard]] bool hasPendingChanges() const;
     // The store's settings were never read from this mouse nor written to it:
     // the last connect could not read it. An apply then writes settings the
     // mouse may never have held, and the window asks first.
-    bool settingsUnconfirmed() const { return settingsUnconfirmed_; }
+    [[nodiscard]] bool settingsUnconfirmed() const { return settingsUnconfirmed_; }
 
     // The lighting; the caller keeps `lightsOn` in the store.
     LinkResult setLights(bool on);

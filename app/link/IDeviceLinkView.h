@@ -15,7 +15,7 @@ public:
     virtual int currentProfile() const = 0;
     virtual void selectProfileTab(int profile) = 0;
     // Sets the lighting switch to `on`; false when the window has none.
-    virtual bool showLighting(bool on) = 0;
+    [[nodiscard]] virtual bool showLighting(bool on) = 0;
     virtual void applyLayoutForLanguage() = 0;
 };
 

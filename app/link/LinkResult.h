@@ -23,7 +23,7 @@ enum class LinkStep : std::uint8_t {
 // What one exchange with the mouse gave. Every failed command fails the
 // whole exchange: the first failure is kept, and a later success never hides
 // it. An apply also says which profiles reached the mouse.
-struct LinkResult {
+struct [[nodiscard]] LinkResult {
     bool opened = false;                  // the mouse could be opened
     ApiResult api = ApiResult::Ok;        // the first failed command's result; Ok when none failed
     LinkStep failedStep = LinkStep::None; // Open when the mouse could not be opened
@@ -43,10 +43,10 @@ struct LinkResult {
     // Why an apply sent nothing (LinkStep::Refused): the fields out of range.
     std::string refusal;
 
-    bool ok() const { return opened && failedStep == LinkStep::None; }
+    [[nodiscard]] bool ok() const { return opened && failedStep == LinkStep::None; }
     // The mouse may hold a mix of old and new settings: only another apply
     // brings it to a known state.
-    bool partlyWritten() const { return profilesInDoubt != 0; }
+    [[nodiscard]] bool partlyWritten() const { return profilesInDoubt != 0; }
 
     static LinkResult notOpened();
     static LinkResult openedOk();

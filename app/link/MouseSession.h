@@ -17,7 +17,7 @@ public:
     MouseSession& operator=(const MouseSession&) = delete;
 
     // The commands may be sent only while this is true.
-    bool opened() const { return opened_; }
+    [[nodiscard]] bool opened() const { return opened_; }
     const DeviceLibrary& library() const { return library_; }
 
 private:

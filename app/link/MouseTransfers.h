@@ -25,14 +25,14 @@ struct FirmwareInfo {
     std::uint8_t infoB = 0;
 };
 
-struct FirmwareAnswer {
+struct [[nodiscard]] FirmwareAnswer {
     LinkResult result;
     FirmwareInfo firmware; // valid when the query succeeded
 };
 
 // Everything a read of the mouse brings back; the records are present only
 // when the whole read succeeded.
-struct MouseRead {
+struct [[nodiscard]] MouseRead {
     LinkResult result;
     std::unique_ptr<DeviceProfiles> profiles;
     std::uint8_t currentProfile = 0; // 0..4

@@ -76,7 +76,7 @@ int roundedTenth(int value)
     return (value + 5) / 10;
 }
 
-bool validPlayback(std::int32_t repeat)
+[[nodiscard]] bool validPlayback(std::int32_t repeat)
 {
     return (repeat >= 1 && repeat <= 99) || repeat == 241 || repeat == 242;
 }
@@ -129,7 +129,7 @@ std::int32_t liftOffLevel(std::uint8_t value)
 
 // The mouse button a stored macro mouse-event text names: the first whose
 // canonical name occurs in it, or whose recorder name it is.
-std::optional<std::size_t> macroMouseButton(std::string_view text)
+[[nodiscard]] std::optional<std::size_t> macroMouseButton(std::string_view text)
 {
     for (std::size_t b = 0; b < kMouseButtonCount; ++b)
         if (text.find(CanonicalMouseName[b]) != std::string_view::npos || text == MouseEventNameTable[b][0])
@@ -145,7 +145,7 @@ std::size_t storedEventCount(const MacroRecord& record)
 
 // The mouse's event for the record's event `i`; none for a delay (it goes
 // with the event before it) and for anything the mouse cannot play.
-std::optional<DeviceMacroEvent> deviceEventOf(const MacroRecord& record, std::size_t i, std::size_t stored)
+[[nodiscard]] std::optional<DeviceMacroEvent> deviceEventOf(const MacroRecord& record, std::size_t i, std::size_t stored)
 {
     const MacroEvent& event = record.events[i];
     const std::string_view kind = fieldText(event.kind);
@@ -233,7 +233,7 @@ void profileToDevice(const SettingsStore& store, const AppProfile& profile, std:
     device.buttons[12] = {KindWheel, 0xFF, 0, 0, 0, 0};
 }
 
-std::optional<std::int32_t> functionFromDevice(std::uint8_t kind, std::uint8_t value)
+[[nodiscard]] std::optional<std::int32_t> functionFromDevice(std::uint8_t kind, std::uint8_t value)
 {
     switch (kind) {
     case KindMouse:

@@ -58,7 +58,7 @@ std::string delaySecondsText(std::int64_t milliseconds)
     return text;
 }
 
-std::optional<std::uint32_t> delayMilliseconds(std::string_view text)
+[[nodiscard]] std::optional<std::uint32_t> delayMilliseconds(std::string_view text)
 {
     std::uint64_t milliseconds = 0;
     std::size_t at = 0;
@@ -82,7 +82,7 @@ std::optional<std::uint32_t> delayMilliseconds(std::string_view text)
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(milliseconds, kLongestDelayMs));
 }
 
-std::optional<std::int64_t> typedMilliseconds(std::string_view text)
+[[nodiscard]] std::optional<std::int64_t> typedMilliseconds(std::string_view text)
 {
     std::int64_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -95,7 +95,7 @@ std::optional<std::int64_t> typedMilliseconds(std::string_view text)
     return value;
 }
 
-std::optional<MacroEventKind> storedEventKind(const MacroEvent& event)
+[[nodiscard]] std::optional<MacroEventKind> storedEventKind(const MacroEvent& event)
 {
     std::string_view kind = fieldText(event.kind);
     std::string_view action = fieldText(event.action);
@@ -112,7 +112,7 @@ std::optional<MacroEventKind> storedEventKind(const MacroEvent& event)
     return std::nullopt;
 }
 
-std::optional<std::string> eventListText(const MacroEvent& event, std::uint8_t languageIndex)
+[[nodiscard]] std::optional<std::string> eventListText(const MacroEvent& event, std::uint8_t languageIndex)
 {
     auto kind = storedEventKind(event);
     if (!kind)

@@ -26,21 +26,21 @@ std::string delaySecondsText(std::int64_t milliseconds);
 // Seconds text ("4.205") as whole milliseconds, read exactly in decimal;
 // digits past the thousandths are dropped. None when the text is not a
 // number; values beyond what the mouse keeps are capped at kLongestDelayMs.
-std::optional<std::uint32_t> delayMilliseconds(std::string_view secondsText);
+[[nodiscard]] std::optional<std::uint32_t> delayMilliseconds(std::string_view secondsText);
 
 // A number of milliseconds as the user typed it into a delay edit: the whole
 // text must be a decimal number (a sign allowed), else none. A number too
 // large to hold reads as the largest one, which every limit then refuses.
-std::optional<std::int64_t> typedMilliseconds(std::string_view text);
+[[nodiscard]] std::optional<std::int64_t> typedMilliseconds(std::string_view text);
 
 // What a stored event shows as on the macro page: key down or up, mouse down
 // or up (the wheel's direction is in its name), or a delay. None for any
 // other combination of texts, which the page does not show.
-std::optional<MacroEventKind> storedEventKind(const MacroEvent& event);
+[[nodiscard]] std::optional<MacroEventKind> storedEventKind(const MacroEvent& event);
 
 // The macro list's line for a stored event in the language `languageIndex`:
 // a key's name, a mouse button's name and direction, or a delay's seconds
 // text and the delay word. None for an event the page does not show.
-std::optional<std::string> eventListText(const MacroEvent& event, std::uint8_t languageIndex);
+[[nodiscard]] std::optional<std::string> eventListText(const MacroEvent& event, std::uint8_t languageIndex);
 
 } // namespace pelmo::app

@@ -24,7 +24,7 @@ std::size_t bounded(std::int32_t count, std::size_t limit)
     return static_cast<std::size_t>(count) < limit ? static_cast<std::size_t>(count) : limit;
 }
 
-bool isEditableSlot(int slot)
+[[nodiscard]] bool isEditableSlot(int slot)
 {
     return slot >= 0 && slot < static_cast<int>(kMacrosInUseLimit);
 }
@@ -34,7 +34,7 @@ std::string starred(std::string_view base, std::size_t stars)
     return std::string(truncateUtf8(base, kNameBytes - stars)) + std::string(stars, '*');
 }
 
-bool isDelay(const MacroEvent& event)
+[[nodiscard]] bool isDelay(const MacroEvent& event)
 {
     return fieldText(event.kind) == kindText(MacroEventKind::EventDelay);
 }

@@ -46,16 +46,16 @@ public:
     // Gives the free slot `macrosInUse()` the name "Macro_N" (N = slot + 1),
     // or "Macro_N*" when a macro in use has that name. None when fifteen
     // macros are in use.
-    std::optional<int> createMacro();
+    [[nodiscard]] std::optional<int> createMacro();
 
     // An empty text clears the name. Otherwise the text (cut to 255 bytes at a
     // character boundary) gets one "*" for as long as another of the fifteen
     // slots has the same name, at most fifteen times; the stars replace the
     // name's last characters when it has no room left.
-    bool renameMacro(int slot, std::string_view text);
+    [[nodiscard]] bool renameMacro(int slot, std::string_view text);
 
     // Another slot in the scope has exactly this slot's name.
-    bool isDuplicateName(int slot, NameScope scope) const;
+    [[nodiscard]] bool isDuplicateName(int slot, NameScope scope) const;
 
     // Removes a macro in use: buttons of all five profiles that played it get
     // their default function, buttons that played a later macro follow it
@@ -70,25 +70,25 @@ public:
     // Event edits. An empty `text` changes nothing (the page rebuilds its
     // list this way); so does a slot outside 0..14. A full macro (256 events)
     // takes no more; inserting at `eventCount` appends, beyond it nothing.
-    bool appendEvent(int slot, MacroEventKind kind, std::string_view text);
-    bool insertEvent(int slot, MacroEventKind kind, std::string_view text, int position);
+    [[nodiscard]] bool appendEvent(int slot, MacroEventKind kind, std::string_view text);
+    [[nodiscard]] bool insertEvent(int slot, MacroEventKind kind, std::string_view text, int position);
 
     // The delay edits keep delays that follow one another as one delay of
     // their sum (at most kLongestDelayMs), since that is the one pause the
     // mouse plays: the macro page shows what the mouse gets.
 
     // Deleting an event between two delays joins them.
-    bool deleteEvent(int slot, int position);
+    [[nodiscard]] bool deleteEvent(int slot, int position);
     // A delay of at least 1 ms inserted at `position`, or added to the delay
     // just before or at `position`. The position of the delay that holds it;
     // none when nothing changed.
-    std::optional<int> insertDelay(int slot, std::int64_t milliseconds, int position);
+    [[nodiscard]] std::optional<int> insertDelay(int slot, std::int64_t milliseconds, int position);
     // Changes a delay event only, and only to a delay of at least 1 ms; any
     // delays next to it join it. The position of the delay that holds it;
     // none when nothing changed.
-    std::optional<int> setDelay(int slot, int position, std::int64_t milliseconds);
+    [[nodiscard]] std::optional<int> setDelay(int slot, int position, std::int64_t milliseconds);
     // Empties the macro before recording into it.
-    bool clearEvents(int slot);
+    [[nodiscard]] bool clearEvents(int slot);
 
     // Macro files: an empty path means the macro store file. Reading replaces
     // all macros and then tells the replaced handler; a file that is longer
@@ -97,7 +97,7 @@ public:
     // Unusable and changes nothing (the program's connect then sets the macro
     // store file aside, DamagedFile).
     ReadResult readMacroStore(const std::string& path = {});
-    bool writeMacroStore(const std::string& path = {});
+    [[nodiscard]] bool writeMacroStore(const std::string& path = {});
     // The reading rules on bytes already read (shared with the fuzzers).
     ReadResult loadMacroFile(std::span<const std::uint8_t> bytes);
 
@@ -112,7 +112,7 @@ public:
 
 private:
     MacroRecord* editable(int slot);
-    bool nameTakenByOtherSlot(std::string_view name, int slot) const;
+    [[nodiscard]] bool nameTakenByOtherSlot(std::string_view name, int slot) const;
     void writeEvent(MacroEvent& event, MacroEventKind kind, std::string_view text);
     // Makes the delays that follow one another around the delay at
     // `position` one; the position of that one.

@@ -42,7 +42,7 @@ constexpr std::int32_t storedPlayOption(MacroPlayOption option, int count)
 }
 
 // A repeat count as the user typed it: only decimal digits, 1 to 99.
-constexpr std::optional<int> parseRepeatCount(std::string_view typed)
+[[nodiscard]] constexpr std::optional<int> parseRepeatCount(std::string_view typed)
 {
     if (typed.empty() || typed.size() > 2)
         return std::nullopt;

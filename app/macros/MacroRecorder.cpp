@@ -43,7 +43,7 @@ MouseEventOf mouseEventOf(platform::RawMouseButton button, bool pressed)
     return {press, MouseButton::Left};
 }
 
-bool isWheel(platform::RawMouseButton button)
+[[nodiscard]] bool isWheel(platform::RawMouseButton button)
 {
     return button == platform::RawMouseButton::WheelUp || button == platform::RawMouseButton::WheelDown;
 }
@@ -71,9 +71,10 @@ RecordingStart MacroRecorder::start(int slot, const DelayChoice& choice)
         defaultDelayMs_ = static_cast<std::int32_t>(*value);
     }
 
+    if (!library_.clearEvents(slot))
+        return RecordingStart::Refused;
     delayMode_ = mode;
     currentMacro_ = slot;
-    library_.clearEvents(slot);
     blink_ = Blink::Lit;
     clockStarted_ = false;
     recording_ = true;

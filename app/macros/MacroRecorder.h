@@ -83,7 +83,7 @@ public:
 
     BlinkStep onBlinkTimer();
 
-    bool recording() const { return recording_; }
+    [[nodiscard]] bool recording() const { return recording_; }
     int currentMacro() const { return currentMacro_; }
     DelayMode delayMode() const { return delayMode_; }
     std::int32_t defaultDelayMs() const { return defaultDelayMs_; }

@@ -74,7 +74,7 @@ unsigned commandOf(ButtonFunction function)
     return 0;
 }
 
-bool sameAnswer(std::string_view type, std::string_view answer)
+[[nodiscard]] bool sameAnswer(std::string_view type, std::string_view answer)
 {
     return type.size() == answer.size()
            && std::equal(type.begin(), type.end(), answer.begin(),

@@ -57,7 +57,7 @@ public:
 
     // A click on an assignment button and the popups' answers; true when
     // the notification was one of these.
-    bool OnNotification(ui::UINotification& notification);
+    [[nodiscard]] bool OnNotification(ui::UINotification& notification);
     // A menu command other than 1999 and the sub-menu entries; commands of
     // other menus are ignored.
     void onAssignmentCommand(unsigned command);
@@ -67,18 +67,18 @@ public:
     // What an assignment button shows for a stored assignment; none when
     // the caption stays as it was (a code without a name, a macro while no
     // macro is in use).
-    std::optional<std::string> buttonLabelText(int profile, int button) const;
+    [[nodiscard]] std::optional<std::string> buttonLabelText(int profile, int button) const;
     // Captions all eleven buttons for the profile.
     void showButtonLabels(int profile);
 
     // The function a menu command chooses; none for a command of no
     // function. Macro commands give Macro.
-    static std::optional<ButtonFunction> functionOfCommand(unsigned command);
+    [[nodiscard]] static std::optional<ButtonFunction> functionOfCommand(unsigned command);
 
 private:
     void SetCaption(std::size_t button, std::string_view caption);
     // Would taking the button's left click away leave the profile without one?
-    bool LastLeftClick(std::size_t profile, std::size_t button) const;
+    [[nodiscard]] bool LastLeftClick(std::size_t profile, std::size_t button) const;
     void ShowLeftWarning(std::size_t button);
     void OpenSingleKeyPopup(std::size_t button);
     void OpenPlayOptionPopup(std::size_t profile, std::size_t button);

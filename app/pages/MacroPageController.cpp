@@ -46,7 +46,7 @@ std::string editName(int slot)
 }
 
 // The slot a name edit stands for, from its name; none for any other control.
-std::optional<int> slotOfEdit(std::string_view name)
+[[nodiscard]] std::optional<int> slotOfEdit(std::string_view name)
 {
     if (name.substr(0, n::kMacroFileNameEditPrefix.size()) != n::kMacroFileNameEditPrefix)
         return std::nullopt;
@@ -445,7 +445,8 @@ void MacroPageController::onNameReturn(ui::CEditUI& edit, int slot)
         return;
     std::string text = edit.GetText();
     text = std::string(truncateUtf8(text, kNameEditLimit));
-    context_.macros.renameMacro(slot, text);
+    if (!context_.macros.renameMacro(slot, text))
+        return;
     edit.SetText(displayText(context_.macros.name(slot)));
     edit.SetReadOnly(true);
     ui::CListUI* names = nameList();
@@ -478,7 +479,7 @@ platform::FileRequest macroFileRequest(const std::string& folder)
     return request;
 }
 
-bool samePath(const std::string& a, const std::string& b)
+[[nodiscard]] bool samePath(const std::string& a, const std::string& b)
 {
     std::error_code ignored;
     return std::filesystem::weakly_canonical(a, ignored) == std::filesystem::weakly_canonical(b, ignored);

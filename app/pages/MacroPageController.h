@@ -70,9 +70,9 @@ public:
 
     // True when recording runs and the notification is not the stop button's:
     // the window must then leave it alone.
-    bool blocks(const ui::UINotification& notification) const;
+    [[nodiscard]] bool blocks(const ui::UINotification& notification) const;
     // True when the notification was the page's.
-    bool OnNotification(ui::UINotification& notification);
+    [[nodiscard]] bool OnNotification(ui::UINotification& notification);
     // True when `id` was a command of the mouse-event menu.
     bool OnCommand(unsigned id);
     void OnBlinkTimer();
@@ -86,7 +86,7 @@ public:
     void rebuildNameList();
     void rebuildEventList(int slot);
 
-    bool recording() const { return recorder_.recording(); }
+    [[nodiscard]] bool recording() const { return recorder_.recording(); }
     int currentMacro() const { return currentMacro_; }
     MacroRecorder& recorder() { return recorder_; }
 

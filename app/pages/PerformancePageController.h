@@ -31,7 +31,7 @@ public:
     explicit PerformancePageController(PerformancePageContext context);
 
     // True when the notification came from one of the page's controls.
-    bool OnNotification(ui::UINotification& notification);
+    [[nodiscard]] bool OnNotification(ui::UINotification& notification);
 
     // Shows `profile`'s values without notifying. Values outside the lists
     // leave their options unselected and their sliders at the start; the
@@ -43,8 +43,8 @@ public:
     static int levelAt(int position);
 
 private:
-    bool OnOption(std::string_view name);
-    bool OnSlider(std::string_view name);
+    [[nodiscard]] bool OnOption(std::string_view name);
+    [[nodiscard]] bool OnSlider(std::string_view name);
 
     AppProfile& Profile();
 

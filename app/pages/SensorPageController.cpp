@@ -29,7 +29,7 @@ Control* find(const ui::CUIManager& manager, std::string_view name)
 }
 
 template <std::size_t N>
-std::optional<std::size_t> indexOf(const std::array<n::ControlName, N>& controls, std::string_view name)
+[[nodiscard]] std::optional<std::size_t> indexOf(const std::array<n::ControlName, N>& controls, std::string_view name)
 {
     for (std::size_t i = 0; i < N; ++i)
         if (controls[i].name == name)

@@ -37,7 +37,7 @@ public:
     explicit SensorPageController(SensorPageContext context);
 
     // True when the notification came from one of the section's controls.
-    bool OnNotification(ui::UINotification& notification);
+    [[nodiscard]] bool OnNotification(ui::UINotification& notification);
 
     // Shows `profile`'s DPI values on both grids and the laser controls,
     // without notifying and without changing the sensor tab shown.
@@ -54,9 +54,9 @@ public:
     static int laserPositionOf(std::int32_t dpi);
 
 private:
-    bool OnGridOption(std::string_view name);
-    bool OnLaserSlider(std::string_view name);
-    bool OnLaserStep(std::string_view name);
+    [[nodiscard]] bool OnGridOption(std::string_view name);
+    [[nodiscard]] bool OnLaserSlider(std::string_view name);
+    [[nodiscard]] bool OnLaserStep(std::string_view name);
     // Moves laser value `index` (level * 2 + axis) to an even position and
     // stores its DPI.
     void SetLaser(std::size_t index, int position);

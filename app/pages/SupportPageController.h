@@ -49,10 +49,10 @@ public:
     // afresh when `readFirmware` is set.
     void refresh(bool readFirmware);
     // True when the notification came from one of the page's buttons.
-    bool OnNotification(ui::UINotification& notification);
+    [[nodiscard]] bool OnNotification(ui::UINotification& notification);
 
     // A version read has been asked for and has not been answered yet.
-    bool readingFirmware() const { return reading_; }
+    [[nodiscard]] bool readingFirmware() const { return reading_; }
 
 private:
     void ShowTexts();

@@ -26,7 +26,7 @@ constexpr std::array<PopupKind, 1> kAnswers = {{
     {"", "button_singlekey", "button_singlekey_cancel", true},
 }};
 
-bool extendedKey(LParam lParam) { return (static_cast<std::uint32_t>(lParam) >> 24) & 1u; }
+[[nodiscard]] bool extendedKey(LParam lParam) { return (static_cast<std::uint32_t>(lParam) >> 24) & 1u; }
 
 } // namespace
 

@@ -31,8 +31,8 @@ protected:
     void OnNotification(ui::UINotification& notification) override;
     platform::LResult FilterMessage(unsigned message, platform::WParam wParam, platform::LParam lParam,
                                     bool& handled) override;
-    bool IsOkButton(std::string_view name) const override;
-    bool IsCancelButton(std::string_view name) const override;
+    [[nodiscard]] bool IsOkButton(std::string_view name) const override;
+    [[nodiscard]] bool IsCancelButton(std::string_view name) const override;
 
 private:
     enum Modifier : std::uint8_t {

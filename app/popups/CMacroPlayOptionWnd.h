@@ -25,7 +25,7 @@ class CMacroPlayOptionWnd final : public SkinnedPopupWnd {
 public:
     CMacroPlayOptionWnd(bool& popupOpen, std::int32_t storedRepeat, std::uint8_t languageIndex);
 
-    bool MessageBoxOpen() const { return messageBox_ != nullptr; }
+    [[nodiscard]] bool MessageBoxOpen() const { return messageBox_ != nullptr; }
 
 protected:
     std::string WindowClassName() const override { return "MacroPlayOptionWnd"; }
@@ -33,8 +33,8 @@ protected:
     void OnNotification(ui::UINotification& notification) override;
     platform::LResult FilterMessage(unsigned message, platform::WParam wParam, platform::LParam lParam,
                                     bool& handled) override;
-    bool IsOkButton(std::string_view name) const override;
-    bool IsCancelButton(std::string_view name) const override;
+    [[nodiscard]] bool IsOkButton(std::string_view name) const override;
+    [[nodiscard]] bool IsCancelButton(std::string_view name) const override;
 
 private:
     void ShowCount(bool shown);

@@ -14,8 +14,8 @@ public:
     CMessageBoxWnd(bool& popupOpen, int kind);
 
 protected:
-    bool IsOkButton(std::string_view name) const override;
-    bool IsCancelButton(std::string_view) const override { return false; }
+    [[nodiscard]] bool IsOkButton(std::string_view name) const override;
+    [[nodiscard]] bool IsCancelButton(std::string_view) const override { return false; }
 };
 
 } // namespace pelmo::app

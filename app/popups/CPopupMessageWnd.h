@@ -16,8 +16,8 @@ public:
     explicit CPopupMessageWnd(bool& popupOpen, int kind = kApply);
 
 protected:
-    bool IsOkButton(std::string_view name) const override;
-    bool IsCancelButton(std::string_view name) const override;
+    [[nodiscard]] bool IsOkButton(std::string_view name) const override;
+    [[nodiscard]] bool IsCancelButton(std::string_view name) const override;
 };
 
 } // namespace pelmo::app

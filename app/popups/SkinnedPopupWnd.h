@@ -39,7 +39,7 @@ public:
     // centres itself on the owner's window. False, with no window left, when
     // the popup cannot be shown (no owner, or its window or layout could not
     // be made).
-    bool Init(ui::CControlUI* owner, int x, int y);
+    [[nodiscard]] bool Init(ui::CControlUI* owner, int x, int y);
 
     ui::CUIManager& Manager() { return manager_; }
 
@@ -52,8 +52,8 @@ protected:
                                     bool& handled) override;
 
     // Whether the control is the OK or the Cancel button of this popup.
-    virtual bool IsOkButton(std::string_view name) const = 0;
-    virtual bool IsCancelButton(std::string_view name) const = 0;
+    [[nodiscard]] virtual bool IsOkButton(std::string_view name) const = 0;
+    [[nodiscard]] virtual bool IsCancelButton(std::string_view name) const = 0;
 
     // Sends the OK or the Cancel answer, with its parameters, and closes.
     void Answer(bool ok, platform::WParam wParam = 0, platform::LParam lParam = 0);
@@ -65,7 +65,7 @@ protected:
 private:
     // False when the layout cannot be built: a popup without its buttons
     // could never be answered.
-    bool OnCreate();
+    [[nodiscard]] bool OnCreate();
     // Tells the owner the answer and frees the main window, without closing.
     void SendAnswer(bool ok, platform::WParam wParam, platform::LParam lParam);
     platform::LResult HitTest(platform::LParam lParam) const;

@@ -8,7 +8,7 @@
 
 namespace pelmo::app {
 
-std::optional<std::string> setAsideDamagedFile(const std::string& path, std::string& error, std::time_t now)
+[[nodiscard]] std::optional<std::string> setAsideDamagedFile(const std::string& path, std::string& error, std::time_t now)
 {
     std::tm parts{};
     localtime_r(&now, &parts);

@@ -12,7 +12,7 @@ namespace pelmo::app {
 // ... follows when that name is taken) in the same folder. Nothing is
 // deleted or overwritten. Returns the new path, or nothing with the reason in
 // `error` when the file could not be renamed.
-std::optional<std::string> setAsideDamagedFile(const std::string& path, std::string& error,
+[[nodiscard]] std::optional<std::string> setAsideDamagedFile(const std::string& path, std::string& error,
                                                std::time_t now = std::time(nullptr));
 
 } // namespace pelmo::app

@@ -47,7 +47,7 @@ public:
     // each for its owner only, and closes profile/ and macro_files/ to other
     // users where an older version left them open. False, with the reason in
     // `error`, when one cannot be created.
-    bool createFolders(std::string* error = nullptr) const;
+    [[nodiscard]] bool createFolders(std::string* error = nullptr) const;
 
 private:
     std::string folder_;

@@ -19,7 +19,7 @@ std::string_view trim(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
-bool sameName(std::string_view a, std::string_view b)
+[[nodiscard]] bool sameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -32,7 +32,7 @@ bool sameName(std::string_view a, std::string_view b)
 }
 
 // The name of a "[section]" line, or none for any other line.
-std::optional<std::string_view> sectionName(std::string_view line)
+[[nodiscard]] std::optional<std::string_view> sectionName(std::string_view line)
 {
     line = trim(line);
     if (line.empty() || line.front() != '[')
@@ -46,7 +46,7 @@ struct KeyValue {
     std::string_view value;
 };
 
-std::optional<KeyValue> keyValue(std::string_view line)
+[[nodiscard]] std::optional<KeyValue> keyValue(std::string_view line)
 {
     std::size_t equals = line.find('=');
     if (equals == std::string_view::npos || sectionName(line))

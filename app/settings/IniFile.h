@@ -17,7 +17,7 @@ public:
     explicit IniFile(std::string_view text = {});
 
     // The value of the first matching key in the first matching section.
-    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+    [[nodiscard]] std::optional<std::string> value(std::string_view section, std::string_view key) const;
 
     // A private-profile integer: the leading decimal number of the value (0
     // when it does not start with one), or `fallback` when the key is missing.
@@ -39,9 +39,9 @@ private:
     };
     std::vector<Line> lines() const;
     std::string_view content(const Line& line) const;
-    std::optional<std::size_t> findSection(const std::vector<Line>& lines, std::string_view section) const;
+    [[nodiscard]] std::optional<std::size_t> findSection(const std::vector<Line>& lines, std::string_view section) const;
     std::size_t sectionEnd(const std::vector<Line>& lines, std::size_t header) const;
-    std::optional<std::size_t> findKey(const std::vector<Line>& lines, std::size_t header,
+    [[nodiscard]] std::optional<std::size_t> findKey(const std::vector<Line>& lines, std::size_t header,
                                        std::string_view key) const;
     std::string newLineEnding() const;
 

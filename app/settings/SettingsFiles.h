@@ -32,11 +32,11 @@ public:
     // that range is missing.
     std::uint8_t readLanguage() const;
     // Stores the index as two digits ("01"), keeping the rest of the file.
-    bool writeLanguage(std::uint8_t languageIndex);
+    [[nodiscard]] bool writeLanguage(std::uint8_t languageIndex);
 
     // An empty path means profile/AllProfile in the data folder. Writes
     // return true when the whole file was written.
-    bool writeAllProfiles(const std::string& path = {});
+    [[nodiscard]] bool writeAllProfiles(const std::string& path = {});
     ReadResult readAllProfiles(const std::string& path = {});
 
     // Changes the five profiles of the saved profile/AllProfile with
@@ -49,7 +49,7 @@ public:
     // Saving names profile `profile` (0..4) after the file (the name without
     // its folder, in `fileName`) once the file is written; a failed save
     // changes nothing. Loading replaces the whole record, name included.
-    bool saveProfileFile(const std::string& path, int profile);
+    [[nodiscard]] bool saveProfileFile(const std::string& path, int profile);
     ReadResult loadProfileFile(const std::string& path, int profile);
 
     // Why the last failing operation failed, for diagnostics.
@@ -57,7 +57,7 @@ public:
     const DataFolder& folder() const { return folder_; }
 
 private:
-    bool failed(std::string reason);
+    [[nodiscard]] bool failed(std::string reason);
     ReadResult readFailed(const std::string& path);
     // Fills `record` from a file's bytes; why they cannot be a `what` when
     // they are empty or longer than the record.

@@ -8,7 +8,7 @@ namespace pelmo::app {
 
 namespace {
 
-bool isContinuation(unsigned char byte)
+[[nodiscard]] bool isContinuation(unsigned char byte)
 {
     return (byte & 0xC0) == 0x80;
 }

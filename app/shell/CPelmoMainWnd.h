@@ -95,20 +95,20 @@ public:
     void refreshProfileView(int profile) override;
     int currentProfile() const override { return currentProfile_; }
     void selectProfileTab(int profile) override;
-    bool showLighting(bool on) override;
+    [[nodiscard]] bool showLighting(bool on) override;
     void applyLayoutForLanguage() override;
 
     int currentPage() const { return currentPage_; }
     int sensorMode() const { return sensorMode_; }
-    bool notDetected() const { return notDetected_; }
+    [[nodiscard]] bool notDetected() const { return notDetected_; }
     std::uint32_t popupFlags() const { return popupFlags_; }
-    bool popupOpen() const { return popupOpen_; }
-    bool assignMenuOpen() const { return assignMenuOpen_; }
-    bool leftWarningShown() const { return leftWarningShown_; }
+    [[nodiscard]] bool popupOpen() const { return popupOpen_; }
+    [[nodiscard]] bool assignMenuOpen() const { return assignMenuOpen_; }
+    [[nodiscard]] bool leftWarningShown() const { return leftWarningShown_; }
     // A transfer with the mouse is running on the worker.
-    bool busy() const { return busy_; }
+    [[nodiscard]] bool busy() const { return busy_; }
     // The window has been shown and has started asking for the mouse.
-    bool initialised() const { return initialised_; }
+    [[nodiscard]] bool initialised() const { return initialised_; }
     // The profile bar's Load, Save and Cancel; there once the window is.
     ProfileFileFlow& profileFiles() { return *profileFiles_; }
     HotPlugHandler& HotPlug() { return *hotPlug_; }
@@ -127,7 +127,7 @@ private:
     void FillLanguageBox();
     platform::LResult HitTest(platform::LParam lParam) const;
     // True when the message is swallowed.
-    bool PreFilter(unsigned message, platform::LParam lParam);
+    [[nodiscard]] bool PreFilter(unsigned message, platform::LParam lParam);
     void HighlightMousePicture(platform::LParam lParam);
     void EndLeftWarning();
 

@@ -55,7 +55,7 @@ public:
     // `messages` outlives the application.
     // A test that binds the entry points in-process gives the device
     // monitor too; without one its program hears of no device changes.
-    bool InitInstance(std::unique_ptr<platform::WindowSystem> windows, platform::MessageBox& messages,
+    [[nodiscard]] bool InitInstance(std::unique_ptr<platform::WindowSystem> windows, platform::MessageBox& messages,
                       const DeviceLibrary::Resolver* entryPoints = nullptr,
                       std::unique_ptr<platform::DeviceMonitor> monitor = nullptr);
     // The message loop, until the program is asked to quit; its exit code.
@@ -63,7 +63,7 @@ public:
     // Runs the loop until the window has shown what the mouse holds (or at
     // most `timeoutMs`), then saves a picture of the window; false after
     // saying why.
-    bool Snapshot(const std::string& path, std::uint64_t timeoutMs, std::string* error);
+    [[nodiscard]] bool Snapshot(const std::string& path, std::uint64_t timeoutMs, std::string* error);
 
     platform::WindowSystem& Windows() { return *windows_; }
     CPelmoMainWnd& MainWindow() { return *mainWnd_; }
@@ -72,7 +72,7 @@ public:
     const DataFolder& Data() const { return session_.data; }
     std::uint8_t LanguageIndex() const { return languageIndex_; }
     // InitInstance stopped because another instance holds the session.
-    bool AnotherInstanceRuns() const { return anotherInstance_; }
+    [[nodiscard]] bool AnotherInstanceRuns() const { return anotherInstance_; }
 
     // The name the session's instance lock goes by.
     static constexpr const char* kInstanceName = "PelmoMice";
@@ -83,7 +83,7 @@ public:
 
 private:
     // False when another instance holds the session.
-    bool KeepToOneInstance(platform::MessageBox& messages);
+    [[nodiscard]] bool KeepToOneInstance(platform::MessageBox& messages);
 
     CommandLine options_;
     // Held for the whole run; none until InitInstance has asked.

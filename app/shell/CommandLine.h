@@ -22,7 +22,7 @@ struct CommandLine {
     // starts: a trace that cannot be written (a folder, a link, a FIFO, a
     // missing folder) would otherwise be lost without a word. Creates a
     // missing trace file.
-    std::optional<std::string> fileProblem() const;
+    [[nodiscard]] std::optional<std::string> fileProblem() const;
     static const char* usage();
 };
 

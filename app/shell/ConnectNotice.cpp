@@ -4,7 +4,7 @@
 
 namespace pelmo::app {
 
-std::optional<ConnectNotice> connectNotice(const ConnectReport& report)
+[[nodiscard]] std::optional<ConnectNotice> connectNotice(const ConnectReport& report)
 {
     using Source = ConnectReport::Source;
     ConnectNotice notice;

@@ -19,7 +19,7 @@ struct ConnectNotice {
     std::string text;
     platform::MessageIcon icon = platform::MessageIcon::Warning;
 };
-std::optional<ConnectNotice> connectNotice(const ConnectReport& report);
+[[nodiscard]] std::optional<ConnectNotice> connectNotice(const ConnectReport& report);
 
 // What the user reads before the confirmation of an apply whose settings were
 // never read from this mouse.

@@ -21,7 +21,7 @@ namespace {
 // Titles and class names are read up to this many characters.
 constexpr std::size_t kNameLimit = 100;
 
-bool sameText(std::string_view text, std::string_view wanted)
+[[nodiscard]] bool sameText(std::string_view text, std::string_view wanted)
 {
     text = text.substr(0, kNameLimit);
     return text.size() == wanted.size()

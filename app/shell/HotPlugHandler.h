@@ -67,7 +67,7 @@ public:
     void closeNoticeWindows();
 
     // An arrival is being brought up (reopen, firmware wait, connect).
-    bool arriving() const { return arriving_; }
+    [[nodiscard]] bool arriving() const { return arriving_; }
 
     // The fields an interface path names the device by: "HID", "251F", "1002".
     struct InterfaceIdentity {
@@ -76,7 +76,7 @@ public:
         std::string product;
     };
     static InterfaceIdentity identify(std::string_view interfacePath);
-    static bool isMouse(std::string_view interfacePath);
+    [[nodiscard]] static bool isMouse(std::string_view interfacePath);
 
 private:
     void deliverChanges();

@@ -5,7 +5,7 @@
 
 namespace pelmo::app {
 
-std::optional<std::string> macroCutNotice(const SettingsStore& store)
+[[nodiscard]] std::optional<std::string> macroCutNotice(const SettingsStore& store)
 {
     const std::vector<MacroCut> cuts = macrosCutForMouse(store);
     if (cuts.empty())

@@ -12,6 +12,6 @@ struct SettingsStore;
 // exceed the 164 events the mouse holds for one profile: which macro of
 // which profile, and how many of its events the mouse keeps. None when
 // every macro reaches the mouse whole.
-std::optional<std::string> macroCutNotice(const SettingsStore& store);
+[[nodiscard]] std::optional<std::string> macroCutNotice(const SettingsStore& store);
 
 } // namespace pelmo::app

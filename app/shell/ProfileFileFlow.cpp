@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char* kNoticeCaption = "Notice by App";
 
-bool isOneOf(std::string_view name, const n::ControlName& main, const n::ControlName& performance)
+[[nodiscard]] bool isOneOf(std::string_view name, const n::ControlName& main, const n::ControlName& performance)
 {
     return name == main.name || name == performance.name;
 }

@@ -35,7 +35,7 @@ public:
     explicit ProfileFileFlow(ProfileFileContext context);
 
     // True when the notification was a click on one of the flow's buttons.
-    bool OnNotification(const ui::UINotification& notification);
+    [[nodiscard]] bool OnNotification(const ui::UINotification& notification);
 
     void load();
     void save();

@@ -50,7 +50,7 @@ constexpr std::size_t kSingleKeyRow = 14;
 
 } // namespace
 
-std::optional<std::size_t> functionNameRow(ButtonFunction function)
+[[nodiscard]] std::optional<std::size_t> functionNameRow(ButtonFunction function)
 {
     const std::int32_t value = code(function);
     if (value >= code(ButtonFunction::LeftClick) && value <= code(ButtonFunction::SniperSwitch))

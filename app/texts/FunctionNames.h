@@ -19,6 +19,6 @@ extern const std::array<LanguageTexts, kFunctionNameRows> FunctionNameTable;
 
 // The row that names a stored or chosen function code; none for a macro,
 // which shows its own name, and for a code that is no function.
-std::optional<std::size_t> functionNameRow(ButtonFunction function);
+[[nodiscard]] std::optional<std::size_t> functionNameRow(ButtonFunction function);
 
 } // namespace pelmo::app

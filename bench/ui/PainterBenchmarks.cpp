@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <string>
 
@@ -156,8 +158,9 @@ void BM_FullRepaint(benchmark::State& state)
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 288; ++x)
             buttons.setPixel(x, y, (x % 96 < 4 || x % 96 > 91) ? 0x80204080u : 0xFF3060C0u);
-    pelmo::platform::PngWriter::write(backgroundImage, folder + "/background.png");
-    pelmo::platform::PngWriter::write(buttons, folder + "/buttons.png");
+    if (!pelmo::platform::PngWriter::write(backgroundImage, folder + "/background.png")
+        || !pelmo::platform::PngWriter::write(buttons, folder + "/buttons.png"))
+        std::fprintf(stderr, "cannot write the benchmark's skin into %s\n", folder.c_str());
     pelmo::ui::UIApplication application;
     pelmo::ui::UIResources::SetSkinFolder(folder);
 

@@ -20,7 +20,7 @@
 #include <cstddef>
 
 /* The one-byte result of every command. */
-enum class ApiResult : uint8_t {
+enum class [[nodiscard]] ApiResult : uint8_t {
     Ok = 1,             /* carried out; outputs written */
     Rejected = 2,       /* refused before any transfer (bad argument, too many macro events) */
     TransferFailed = 3, /* a feature transfer failed, or no interface is open */

@@ -5,7 +5,7 @@
 
 namespace pelmo::platform {
 
-bool debugOutputEnabled()
+[[nodiscard]] bool debugOutputEnabled()
 {
     const char* value = std::getenv("PELMO_DEBUG");
     return value != nullptr && *value != '\0' && std::string_view(value) != "0";

@@ -8,6 +8,6 @@ namespace pelmo::platform {
 // environment; otherwise does nothing. The line should end without a newline.
 void debugOutput(std::string_view line);
 
-bool debugOutputEnabled();
+[[nodiscard]] bool debugOutputEnabled();
 
 } // namespace pelmo::platform

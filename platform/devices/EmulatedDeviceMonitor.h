@@ -26,7 +26,7 @@ public:
     static std::vector<std::string> interfacePaths();
     // Whether the mouse in `stateFile` is plugged in; a missing file is a
     // factory mouse, which is.
-    static bool pluggedIn(const std::string& stateFile);
+    [[nodiscard]] static bool pluggedIn(const std::string& stateFile);
 
 private:
     EmulatedDeviceMonitor(int fd, std::string stateFile, std::string fileName);

@@ -21,7 +21,7 @@ constexpr std::chrono::milliseconds kOpenPause{25};
 
 std::string text(const char* value) { return value ? value : ""; }
 
-std::optional<std::uint16_t> hexNumber(std::string_view digits)
+[[nodiscard]] std::optional<std::uint16_t> hexNumber(std::string_view digits)
 {
     unsigned value = 0;
     if (digits.empty() || digits.size() > 8)
@@ -38,7 +38,7 @@ struct HidIds {
 };
 
 // "0003:0000251F:00001002".
-std::optional<HidIds> idsOfHidId(std::string_view hidId)
+[[nodiscard]] std::optional<HidIds> idsOfHidId(std::string_view hidId)
 {
     const std::size_t first = hidId.find(':');
     const std::size_t second = first == std::string_view::npos ? first : hidId.find(':', first + 1);

@@ -23,7 +23,7 @@ public:
     enum class Source { Udev, Kernel };
 
     // Whether a udev daemon runs on this system.
-    static bool udevRunning();
+    [[nodiscard]] static bool udevRunning();
     // Null with `error` set when the system refuses the netlink socket.
     // `waitForVendor`/`waitForProduct` name the HID device whose arriving
     // nodes the kernel source waits for.
@@ -48,7 +48,7 @@ public:
     };
     // The change an event makes: arrivals and removals of hidraw nodes and
     // of whole USB devices; nothing for anything else.
-    static std::optional<DeviceChange> changeOf(const Event& event);
+    [[nodiscard]] static std::optional<DeviceChange> changeOf(const Event& event);
 
 private:
     UdevDeviceMonitor(udev* context, udev_monitor* monitor, Source source, std::uint16_t vendor,

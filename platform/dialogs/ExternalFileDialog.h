@@ -33,8 +33,8 @@ public:
     // desktop, zenity first elsewhere; none when neither is installed.
     static std::unique_ptr<ExternalFileDialog> find(WindowSystem& windows);
 
-    std::optional<std::string> openFile(const FileRequest& request) override;
-    std::optional<std::string> saveFile(const FileRequest& request) override;
+    [[nodiscard]] std::optional<std::string> openFile(const FileRequest& request) override;
+    [[nodiscard]] std::optional<std::string> saveFile(const FileRequest& request) override;
     void setOwner(WindowHandle owner) override { owner_ = owner; }
 
     // One run; Failed when the chooser could not be started or ended in an

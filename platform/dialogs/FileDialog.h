@@ -17,7 +17,7 @@ struct FileFilter {
     std::vector<std::string> patterns;
 
     // Whether a file name (not a path) matches one of the patterns.
-    bool matches(std::string_view fileName) const;
+    [[nodiscard]] bool matches(std::string_view fileName) const;
 };
 
 // What a file chooser is asked for.
@@ -46,9 +46,9 @@ class FileDialog {
 public:
     virtual ~FileDialog() = default;
     // An existing file.
-    virtual std::optional<std::string> openFile(const FileRequest& request) = 0;
+    [[nodiscard]] virtual std::optional<std::string> openFile(const FileRequest& request) = 0;
     // The file to write, which the user agreed to replace if it exists.
-    virtual std::optional<std::string> saveFile(const FileRequest& request) = 0;
+    [[nodiscard]] virtual std::optional<std::string> saveFile(const FileRequest& request) = 0;
     // The window the dialogs are modal over; none for no owner.
     virtual void setOwner(WindowHandle owner) { (void)owner; }
 };
@@ -62,14 +62,14 @@ public:
         FileRequest request;
     };
 
-    std::optional<std::string> openFile(const FileRequest& request) override { return answer(false, request); }
-    std::optional<std::string> saveFile(const FileRequest& request) override { return answer(true, request); }
+    [[nodiscard]] std::optional<std::string> openFile(const FileRequest& request) override { return answer(false, request); }
+    [[nodiscard]] std::optional<std::string> saveFile(const FileRequest& request) override { return answer(true, request); }
 
     std::deque<std::optional<std::string>> answers;
     std::vector<Asked> asked;
 
 private:
-    std::optional<std::string> answer(bool save, const FileRequest& request)
+    [[nodiscard]] std::optional<std::string> answer(bool save, const FileRequest& request)
     {
         asked.push_back(Asked{save, request});
         if (answers.empty())

@@ -41,7 +41,7 @@ public:
 
     // The OK button of a box, in the box's client coordinates; none for a
     // window that is no message box.
-    static std::optional<Rect> okButton(WindowSystem& windows, WindowHandle box);
+    [[nodiscard]] static std::optional<Rect> okButton(WindowSystem& windows, WindowHandle box);
     // What a box shows and where (client coordinates), for the automation
     // dump; none for a window that is no message box.
     struct Parts {
@@ -49,7 +49,7 @@ public:
         Rect textArea;
         Rect okButton;
     };
-    static std::optional<Parts> parts(WindowSystem& windows, WindowHandle box);
+    [[nodiscard]] static std::optional<Parts> parts(WindowSystem& windows, WindowHandle box);
 
 private:
     static LResult procedure(WindowSystem& windows, WindowHandle window, unsigned message, WParam wParam,

@@ -20,7 +20,7 @@ void setError(std::string* error, const std::string& what, int errorNumber)
         *error = what + ": " + std::strerror(errorNumber);
 }
 
-bool writeAll(int fd, std::span<const std::uint8_t> bytes)
+[[nodiscard]] bool writeAll(int fd, std::span<const std::uint8_t> bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -48,7 +48,7 @@ const char* kindOf(mode_t mode)
 // do: such a name stands for a file this process has open, whose owner (a
 // shell's "> out" or ">> log") chose where the bytes go. It is written
 // through, never replaced.
-bool reachedThroughProc(const std::string& path)
+[[nodiscard]] bool reachedThroughProc(const std::string& path)
 {
     std::string current = path;
     for (int hop = 0; hop < 40; ++hop) {
@@ -78,7 +78,7 @@ bool reachedThroughProc(const std::string& path)
 // is: whoever reads at the other end gets the bytes, and a file is appended
 // to, as its opener asked. Opened without blocking, so that a FIFO without a
 // reader is refused at once instead of hanging the caller.
-bool writeDirectly(const std::string& path, mode_t kind, std::span<const std::uint8_t> bytes, std::string* error)
+[[nodiscard]] bool writeDirectly(const std::string& path, mode_t kind, std::span<const std::uint8_t> bytes, std::string* error)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -109,7 +109,7 @@ bool writeDirectly(const std::string& path, mode_t kind, std::span<const std::ui
 // Whether the owner (or, through the permission bits, anyone) may write an
 // existing file. root passes every access check, so for root a file that no
 // one may write counts as read-only: its owner meant it to stay as it is.
-bool writable(const std::string& path, const struct stat& info)
+[[nodiscard]] bool writable(const std::string& path, const struct stat& info)
 {
     if (::geteuid() == 0)
         return (info.st_mode & 0222) != 0;
@@ -118,7 +118,7 @@ bool writable(const std::string& path, const struct stat& info)
 
 } // namespace
 
-bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error,
+[[nodiscard]] bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error,
                          Durability durability, NewFileAccess access)
 {
     // What stands at the target decides how it is written. A link is
@@ -209,7 +209,7 @@ bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     return true;
 }
 
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t limit)
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t limit)
 {
     // Looked at before opening, since opening a device can itself act; and
     // again on the open descriptor (opened without blocking, so a FIFO that
@@ -275,14 +275,14 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, 
     return bytes;
 }
 
-std::optional<std::string> notARegularFile(const std::string& path)
+[[nodiscard]] std::optional<std::string> notARegularFile(const std::string& path)
 {
     if (auto kind = specialFileKind(path))
         return path + " is " + *kind + ", not a regular file";
     return std::nullopt;
 }
 
-std::optional<std::string> specialFileKind(const std::string& path)
+[[nodiscard]] std::optional<std::string> specialFileKind(const std::string& path)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
@@ -290,7 +290,7 @@ std::optional<std::string> specialFileKind(const std::string& path)
     return kindOf(info.st_mode);
 }
 
-bool sameFile(const std::string& first, const std::string& second)
+[[nodiscard]] bool sameFile(const std::string& first, const std::string& second)
 {
     struct stat a {}, b {};
     return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev

@@ -38,22 +38,22 @@ enum class NewFileAccess { OwnerOnly, Everyone };
 // `limit` bytes, so a huge or endless file cannot exhaust memory. Only regular
 // files are read: a FIFO, a device or a folder gives nothing, without waiting
 // for a writer.
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path,
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path,
                                                         std::size_t limit = 64u << 20);
 
 // Why `path` cannot serve as a file to read: it names a folder, a FIFO, a
 // device or a socket, whose reading could block forever or never end.
 // Nothing when it is a regular file or cannot be looked at (opening it then
 // says why).
-std::optional<std::string> notARegularFile(const std::string& path);
+[[nodiscard]] std::optional<std::string> notARegularFile(const std::string& path);
 
 // What kind of file `path` names when it is not a regular one ("a folder",
 // "a FIFO", "a socket", "a device", "a special file"); nothing for a regular
 // file or one that cannot be looked at. Links are followed.
-std::optional<std::string> specialFileKind(const std::string& path);
+[[nodiscard]] std::optional<std::string> specialFileKind(const std::string& path);
 
 // Whether the two names reach one and the same file (device and inode, links
 // followed), however they are spelt; false when either cannot be looked at.
-bool sameFile(const std::string& first, const std::string& second);
+[[nodiscard]] bool sameFile(const std::string& first, const std::string& second);
 
 } // namespace pelmo::platform

@@ -15,7 +15,7 @@ class PngWriter {
 public:
     static std::vector<std::uint8_t> encode(const Surface& surface);
     // Replaces `path` atomically; false with `error` set when it cannot.
-    static bool write(const Surface& surface, const std::string& path, std::string* error = nullptr);
+    [[nodiscard]] static bool write(const Surface& surface, const std::string& path, std::string* error = nullptr);
 };
 
 } // namespace pelmo::platform

@@ -14,8 +14,8 @@ struct Rect {
 
     constexpr int width() const { return right - left; }
     constexpr int height() const { return bottom - top; }
-    constexpr bool isEmpty() const { return right <= left || bottom <= top; }
-    constexpr bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    [[nodiscard]] constexpr bool isEmpty() const { return right <= left || bottom <= top; }
+    [[nodiscard]] constexpr bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 
     constexpr Rect intersected(const Rect& other) const
     {
@@ -25,7 +25,7 @@ struct Rect {
             return Rect{};
         return result;
     }
-    constexpr bool intersects(const Rect& other) const { return !intersected(other).isEmpty(); }
+    [[nodiscard]] constexpr bool intersects(const Rect& other) const { return !intersected(other).isEmpty(); }
 
     // The smallest rectangle holding both; an empty rectangle adds nothing.
     constexpr Rect united(const Rect& other) const

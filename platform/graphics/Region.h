@@ -31,8 +31,8 @@ public:
     // AND: the pixels that belong to both regions.
     Region intersected(const Region& other) const;
 
-    bool isEmpty() const { return rects_.empty(); }
-    bool contains(int x, int y) const;
+    [[nodiscard]] bool isEmpty() const { return rects_.empty(); }
+    [[nodiscard]] bool contains(int x, int y) const;
     Rect bounds() const;
     // Disjoint rectangles sorted by top, then left; bands with equal spans
     // next to each other are merged into one rectangle.

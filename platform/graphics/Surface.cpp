@@ -11,7 +11,7 @@ namespace pelmo::platform {
 
 namespace {
 
-bool isPossibleSize(int width, int height)
+[[nodiscard]] bool isPossibleSize(int width, int height)
 {
     return width > 0 && height > 0 && width <= Surface::maxSide && height <= Surface::maxSide;
 }

@@ -38,7 +38,7 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    bool isEmpty() const { return width_ == 0 || height_ == 0; }
+    [[nodiscard]] bool isEmpty() const { return width_ == 0 || height_ == 0; }
     Rect bounds() const { return Rect{0, 0, width_, height_}; }
 
     std::uint32_t* row(int y) { return pixels_.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_); }

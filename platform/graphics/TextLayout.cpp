@@ -9,14 +9,14 @@ namespace pelmo::platform {
 
 namespace {
 
-bool isBlank(char32_t c)
+[[nodiscard]] bool isBlank(char32_t c)
 {
     return c == U' ' || c == U'\t' || c == 0x3000;
 }
 
 // Chinese, Japanese and Korean text has no blanks; a line may break before
 // any of its characters.
-bool isIdeographic(char32_t c)
+[[nodiscard]] bool isIdeographic(char32_t c)
 {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);

@@ -41,15 +41,15 @@ public:
     // tests that set a shared mouse up. Loading gives nothing for a missing
     // file, and also for one that cannot be read or is not a state file,
     // which `problem` (when given) then describes.
-    static std::optional<emulator::MouseState> loadState(const std::string& stateFile,
+    [[nodiscard]] static std::optional<emulator::MouseState> loadState(const std::string& stateFile,
                                                           std::string* problem = nullptr);
-    static bool saveState(const std::string& stateFile, const emulator::MouseState& state, std::string* error = nullptr);
+    [[nodiscard]] static bool saveState(const std::string& stateFile, const emulator::MouseState& state, std::string* error = nullptr);
     // Changes a shared mouse as one transfer would, under the state file's
     // lock, so that it never lands in the middle of another process's open
     // bracket: loads the state (a factory mouse when the file is missing),
     // lets `change` edit it and saves it. False with `error` set when the
     // file cannot be locked, read or written.
-    static bool updateState(const std::string& stateFile, const std::function<void(emulator::MouseState&)>& change,
+    [[nodiscard]] static bool updateState(const std::string& stateFile, const std::function<void(emulator::MouseState&)>& change,
                             std::string* error = nullptr);
 
 private:

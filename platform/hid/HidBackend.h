@@ -24,7 +24,7 @@ struct HidInterfaceInfo {
     std::uint16_t productId = 0;
     std::vector<HidUsage> topLevelCollections;
 
-    bool hasCollection(HidUsage wanted) const;
+    [[nodiscard]] bool hasCollection(HidUsage wanted) const;
 };
 
 // An opened interface. Buffers include the report-id byte at index 0, as the
@@ -32,8 +32,8 @@ struct HidInterfaceInfo {
 class HidHandle {
 public:
     virtual ~HidHandle() = default;
-    virtual bool setFeature(const std::uint8_t* report, std::size_t length) = 0;
-    virtual bool getFeature(std::uint8_t* report, std::size_t length) = 0;
+    [[nodiscard]] virtual bool setFeature(const std::uint8_t* report, std::size_t length) = 0;
+    [[nodiscard]] virtual bool getFeature(std::uint8_t* report, std::size_t length) = 0;
     // Why the last transfer failed, when the handle knows more than the
     // device not answering; empty otherwise.
     virtual std::string failureReason() const { return {}; }

@@ -35,8 +35,8 @@ public:
     // Null when the interface cannot be opened; the reason becomes the last diagnostic.
     std::unique_ptr<HidHandle> open(const std::string& path);
     void close(std::unique_ptr<HidHandle>& handle);
-    bool setFeature(HidHandle& handle, const std::uint8_t* report, std::size_t length);
-    bool getFeature(HidHandle& handle, std::uint8_t* report, std::size_t length);
+    [[nodiscard]] bool setFeature(HidHandle& handle, const std::uint8_t* report, std::size_t length);
+    [[nodiscard]] bool getFeature(HidHandle& handle, std::uint8_t* report, std::size_t length);
     void sleepMs(std::uint32_t milliseconds);
 
     // Records a line for callers such as pelmoctl and prints it when PELMO_DEBUG is set.

@@ -41,7 +41,7 @@ public:
     // The same question asked before any trace is started, for callers that
     // refuse a bad trace file up front. The file is opened for appending to
     // find out, which creates a missing one.
-    static std::optional<std::string> problemWith(const std::string& path);
+    [[nodiscard]] static std::optional<std::string> problemWith(const std::string& path);
 
 private:
     int fd_ = -1;

@@ -73,7 +73,7 @@ private:
 };
 
 // The N of a directory entry named hidrawN, N written in decimal.
-std::optional<unsigned> hidrawNumber(std::string_view name)
+[[nodiscard]] std::optional<unsigned> hidrawNumber(std::string_view name)
 {
     constexpr std::string_view kPrefix = "hidraw";
     if (!name.starts_with(kPrefix))
@@ -88,7 +88,7 @@ std::optional<unsigned> hidrawNumber(std::string_view name)
     return number;
 }
 
-std::optional<std::uint32_t> hexField(std::string_view field)
+[[nodiscard]] std::optional<std::uint32_t> hexField(std::string_view field)
 {
     if (field.empty() || field.size() > 8)
         return std::nullopt;
@@ -106,7 +106,7 @@ struct HidId {
 
 // The HID_ID line of a HID device's uevent, which the kernel writes as
 // "HID_ID=%04X:%08X:%08X" (bus, vendor, product) in hid_uevent().
-std::optional<HidId> parseHidId(std::string_view uevent)
+[[nodiscard]] std::optional<HidId> parseHidId(std::string_view uevent)
 {
     constexpr std::string_view kKey = "HID_ID=";
     while (!uevent.empty()) {

@@ -21,11 +21,11 @@ public:
     void start(Handler handler) override;
     void stop() override;
     // Opens the source to answer, as a recording would.
-    bool seesOtherWindows() const override { return source().seesOtherWindows(); }
+    [[nodiscard]] bool seesOtherWindows() const override { return source().seesOtherWindows(); }
     void windowMessage(unsigned message, WParam wParam, LParam lParam, std::chrono::nanoseconds time) override;
 
     // Whether the opener has been asked yet.
-    bool opened() const { return asked_; }
+    [[nodiscard]] bool opened() const { return asked_; }
 
 private:
     RawInputSource& source() const;

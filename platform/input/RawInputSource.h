@@ -19,11 +19,11 @@ public:
 
     virtual void start(Handler handler) { handler_ = std::move(handler); }
     virtual void stop() { handler_ = nullptr; }
-    bool listening() const { return static_cast<bool>(handler_); }
+    [[nodiscard]] bool listening() const { return static_cast<bool>(handler_); }
 
     // True when input is seen whichever window has the focus; false when only
     // the program's own window's input is.
-    virtual bool seesOtherWindows() const = 0;
+    [[nodiscard]] virtual bool seesOtherWindows() const = 0;
 
     // A message of the program's main window, at `time` of the monotonic
     // clock. Only the window source uses it.
@@ -49,7 +49,7 @@ private:
 // the program's window has the focus.
 class WindowRawInput final : public RawInputSource {
 public:
-    bool seesOtherWindows() const override { return false; }
+    [[nodiscard]] bool seesOtherWindows() const override { return false; }
     void windowMessage(unsigned message, WParam wParam, LParam lParam, std::chrono::nanoseconds time) override;
 };
 

@@ -23,7 +23,7 @@ struct XInput2RawInput::Impl {
 
 namespace {
 
-std::optional<RawMouseButton> buttonOf(int detail)
+[[nodiscard]] std::optional<RawMouseButton> buttonOf(int detail)
 {
     switch (detail) {
     case 1:

@@ -31,7 +31,7 @@ public:
 
     void start(Handler handler) override;
     void stop() override;
-    bool seesOtherWindows() const override { return true; }
+    [[nodiscard]] bool seesOtherWindows() const override { return true; }
 
 private:
     struct Impl;

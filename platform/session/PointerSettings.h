@@ -25,17 +25,17 @@ public:
     virtual ~PointerSettings() = default;
     virtual PointerValues read() = 0;
     // False when the settings could not be kept; `error` (when given) says why.
-    virtual bool write(const PointerValues& values, std::string* error = nullptr) = 0;
+    [[nodiscard]] virtual bool write(const PointerValues& values, std::string* error = nullptr) = 0;
     // The X display whose pointer a write reaches; none when the values are
     // only kept for the programs that read them back.
-    virtual std::optional<std::string> display() const { return std::nullopt; }
+    [[nodiscard]] virtual std::optional<std::string> display() const { return std::nullopt; }
 };
 
 // Keeps the values in memory; for tests and for machines without a session.
 class MemoryPointerSettings final : public PointerSettings {
 public:
     PointerValues read() override { return values_; }
-    bool write(const PointerValues& values, std::string*) override
+    [[nodiscard]] bool write(const PointerValues& values, std::string*) override
     {
         values_ = values;
         return true;

@@ -26,8 +26,8 @@ public:
     static std::unique_ptr<SessionPointerSettings> forThisSession();
 
     PointerValues read() override;
-    bool write(const PointerValues& values, std::string* error = nullptr) override;
-    std::optional<std::string> display() const override { return display_; }
+    [[nodiscard]] bool write(const PointerValues& values, std::string* error = nullptr) override;
+    [[nodiscard]] std::optional<std::string> display() const override { return display_; }
 
     const std::string& storeFile() const { return storeFile_; }
 

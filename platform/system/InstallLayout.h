@@ -35,7 +35,7 @@ public:
     static const InstallLayout& current();
 
     // Whether the program runs from an installed tree rather than in place.
-    bool installed() const { return installed_; }
+    [[nodiscard]] bool installed() const { return installed_; }
     // Every folder below ends with '/'.
     const std::string& executableFolder() const { return executableFolder_; }
     // The folder holding the skin folders (PelmoSkin, PelmoSkin1, ...).

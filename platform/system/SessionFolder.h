@@ -24,7 +24,7 @@ public:
     static std::string prepare(const std::string& folder, uid_t owner);
     // This user's folder, made and checked; none with `error` set when it
     // cannot be used.
-    static std::optional<std::string> open(std::string* error = nullptr);
+    [[nodiscard]] static std::optional<std::string> open(std::string* error = nullptr);
 };
 
 } // namespace pelmo::platform

@@ -13,7 +13,7 @@ namespace pelmo::platform {
 // ends, and never passes to programs the process starts.
 class SingleInstance {
 public:
-    enum class Result { Acquired, HeldElsewhere, Failed };
+    enum class [[nodiscard]] Result { Acquired, HeldElsewhere, Failed };
 
     explicit SingleInstance(std::string lockFile);
     // The lock of `program` in this user's session folder. When that folder
@@ -30,7 +30,7 @@ public:
     // it already; HeldElsewhere when another instance holds it; Failed, with
     // `error` set, when the lock file cannot be opened.
     Result tryAcquire(std::string* error = nullptr);
-    bool held() const { return fd_ >= 0; }
+    [[nodiscard]] bool held() const { return fd_ >= 0; }
     void release();
     const std::string& lockFile() const { return lockFile_; }
 

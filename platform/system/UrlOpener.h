@@ -12,7 +12,7 @@ public:
     virtual ~UrlOpener() = default;
     // False when the page could not be handed over; `error` (when given)
     // says why in words.
-    virtual bool open(const std::string& address, std::string* error = nullptr) = 0;
+    [[nodiscard]] virtual bool open(const std::string& address, std::string* error = nullptr) = 0;
 };
 
 // The desktop's own choice of browser through xdg-open, started with an
@@ -27,7 +27,7 @@ public:
     // each open, so that installing it later needs no restart.
     explicit XdgUrlOpener(std::string program = {});
 
-    bool open(const std::string& address, std::string* error = nullptr) override;
+    [[nodiscard]] bool open(const std::string& address, std::string* error = nullptr) override;
 
 private:
     std::string program_;
@@ -37,7 +37,7 @@ private:
 // every open fails with that reason.
 class RecordingUrlOpener final : public UrlOpener {
 public:
-    bool open(const std::string& address, std::string* error = nullptr) override
+    [[nodiscard]] bool open(const std::string& address, std::string* error = nullptr) override
     {
         opened.push_back(address);
         if (refusal.empty())

@@ -85,7 +85,7 @@ public:
     virtual unsigned long nativeWindow(WindowHandle window) const { return static_cast<unsigned long>(window); }
     // Whether the display has put a shown top-level window on the screen
     // yet (an X window is mapped a little after it is shown).
-    virtual bool isMapped(WindowHandle) const { return true; }
+    [[nodiscard]] virtual bool isMapped(WindowHandle) const { return true; }
 };
 
 } // namespace pelmo::platform

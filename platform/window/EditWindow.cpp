@@ -66,11 +66,11 @@ std::string encode(std::u32string_view text)
     return utf8;
 }
 
-bool isBlank(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+[[nodiscard]] bool isBlank(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
 
 // A character the box can hold: no control characters, no surrogate
 // halves, nothing beyond Unicode.
-bool isPrintable(char32_t c)
+[[nodiscard]] bool isPrintable(char32_t c)
 {
     return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
 }

@@ -15,7 +15,7 @@ public:
     // Replaces the callback when `fd` is watched already.
     void watch(int fd, std::function<void()> callback);
     void unwatch(int fd);
-    bool empty() const { return watches_.empty(); }
+    [[nodiscard]] bool empty() const { return watches_.empty(); }
 
     // Appends one pollfd (POLLIN) per watched descriptor.
     void appendTo(std::vector<pollfd>& fds) const;

@@ -69,7 +69,7 @@ public:
     // From now on time is the real monotonic clock, continuing from the
     // virtual time reached.
     void useRealClock();
-    bool realClock() const { return realClock_; }
+    [[nodiscard]] bool realClock() const { return realClock_; }
 
     // Injected input. Each call runs the loop until idle afterwards, as a
     // user would wait for the window to react.
@@ -92,7 +92,7 @@ public:
     int runUntilIdle();
     // Lets virtual time pass, delivering each timer and hover at its time.
     void advanceTime(std::uint64_t milliseconds);
-    bool quitReceived() const;
+    [[nodiscard]] bool quitReceived() const;
     int exitCode() const;
 
     CursorShape cursor() const { return cursor_; }
@@ -109,7 +109,7 @@ public:
         presentedCount_ = 0;
     }
     Surface screenshot() const;
-    bool writeScreenshot(const std::string& path, std::string* error = nullptr) const;
+    [[nodiscard]] bool writeScreenshot(const std::string& path, std::string* error = nullptr) const;
 
     // The character a key makes on a US keyboard, or 0.
     static char32_t usCharacter(unsigned virtualKey, bool shift);

@@ -45,7 +45,7 @@ ButtonMessages buttonMessages(MouseButton button)
     return {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK};
 }
 
-bool near(Point a, Point b)
+[[nodiscard]] bool near(Point a, Point b)
 {
     return std::abs(a.x - b.x) <= restingDistance && std::abs(a.y - b.y) <= restingDistance;
 }

@@ -42,11 +42,11 @@ public:
     // The MK_ bits of the buttons and modifiers held now.
     unsigned mouseKeyFlags() const;
 
-    bool trackMouseEvent(WindowHandle window, unsigned flags, unsigned hoverMs);
+    [[nodiscard]] bool trackMouseEvent(WindowHandle window, unsigned flags, unsigned hoverMs);
     // A hover that is due at `now` becomes a WM_MOUSEHOVER; milliseconds
     // until the next one otherwise.
-    bool deliverDueHover(std::uint64_t now);
-    std::optional<std::uint64_t> untilHover(std::uint64_t now) const;
+    [[nodiscard]] bool deliverDueHover(std::uint64_t now);
+    [[nodiscard]] std::optional<std::uint64_t> untilHover(std::uint64_t now) const;
     // A window went away or was hidden: forget it.
     void forgetWindow(WindowHandle window);
 

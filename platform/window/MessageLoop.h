@@ -26,7 +26,7 @@ public:
     MessageLoop& operator=(const MessageLoop&) = delete;
 
     void setPreTranslate(PreTranslate step) { preTranslate_ = std::move(step); }
-    bool hasPreTranslate() const { return static_cast<bool>(preTranslate_); }
+    [[nodiscard]] bool hasPreTranslate() const { return static_cast<bool>(preTranslate_); }
 
     // Work that runs each time the queue has run dry, before the loop waits,
     // so that it sees the outcome of every message handled so far (the
@@ -44,7 +44,7 @@ public:
     // `timeoutMs` of the display's clock have passed. True when `done` held.
     bool runUntil(const std::function<bool()>& done, std::uint64_t timeoutMs);
 
-    bool quitReceived() const { return quit_; }
+    [[nodiscard]] bool quitReceived() const { return quit_; }
     int exitCode() const { return exitCode_; }
 
 private:

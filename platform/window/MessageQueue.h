@@ -18,7 +18,7 @@ public:
     // translateMessage makes from a key come before the key's release.
     void postFront(const WindowMessage& message);
     std::optional<WindowMessage> take(bool remove);
-    bool empty() const;
+    [[nodiscard]] bool empty() const;
     // Forgets the messages of a destroyed window.
     void dropWindow(WindowHandle window);
 

@@ -21,13 +21,13 @@ public:
     // Starts the timer, or restarts it with the new interval when the
     // window already has one of that id. Intervals below 10 ms are 10 ms.
     void set(WindowHandle window, std::uintptr_t id, unsigned milliseconds, std::uint64_t now);
-    bool kill(WindowHandle window, std::uintptr_t id);
+    [[nodiscard]] bool kill(WindowHandle window, std::uintptr_t id);
     void killWindow(WindowHandle window);
 
     // The earliest timer due at `now` (ties in the order they were set), re-armed.
-    std::optional<Due> takeDue(std::uint64_t now);
+    [[nodiscard]] std::optional<Due> takeDue(std::uint64_t now);
     // Milliseconds until the next timer is due (0 when one is), or none.
-    std::optional<std::uint64_t> untilNext(std::uint64_t now) const;
+    [[nodiscard]] std::optional<std::uint64_t> untilNext(std::uint64_t now) const;
     std::size_t size() const { return timers_.size(); }
 
 private:

@@ -47,7 +47,7 @@ struct WindowRecord {
     // composed on top, which is what gets presented.
     Surface frame;
 
-    bool isChild() const { return (style & 0x40000000u) != 0; }
+    [[nodiscard]] bool isChild() const { return (style & 0x40000000u) != 0; }
     int width() const { return rect.width(); }
     int height() const { return rect.height(); }
 };

@@ -53,15 +53,15 @@ public:
 
     // Classes. Names compare without regard to case.
     RegisterResult registerClass(const WindowClass& windowClass);
-    std::optional<WindowClass> findClass(std::string_view name) const;
+    [[nodiscard]] std::optional<WindowClass> findClass(std::string_view name) const;
 
     // Windows.
     WindowHandle createWindow(const CreateStruct& params);
     bool destroyWindow(WindowHandle window);
-    bool isWindow(WindowHandle window) const { return record(window) != nullptr; }
+    [[nodiscard]] bool isWindow(WindowHandle window) const { return record(window) != nullptr; }
     // The window and all its parents are shown.
-    bool isVisible(WindowHandle window) const;
-    bool isEnabled(WindowHandle window) const;
+    [[nodiscard]] bool isVisible(WindowHandle window) const;
+    [[nodiscard]] bool isEnabled(WindowHandle window) const;
     bool enableWindow(WindowHandle window, bool enable);
     bool showWindow(WindowHandle window, ShowCommand command);
     // x, y, width, height as the window's own coordinates (screen for
@@ -130,11 +130,11 @@ public:
     void postQuitMessage(int exitCode);
     LResult sendMessage(WindowHandle window, unsigned message, WParam wParam = 0, LParam lParam = 0);
     // Waits for the next message; false when it is WM_QUIT.
-    bool getMessage(WindowMessage& message);
+    [[nodiscard]] bool getMessage(WindowMessage& message);
     // The next message without waiting: posted messages first, then paint
     // requests, then timers and hover. Paint messages stay until the window
     // is painted, whatever `remove` says.
-    bool peekMessage(WindowMessage& message, bool remove);
+    [[nodiscard]] bool peekMessage(WindowMessage& message, bool remove);
     // A key-down that produces text queues it as WM_CHAR (WM_SYSCHAR with Alt).
     bool translateMessage(const WindowMessage& message);
     LResult dispatchMessage(const WindowMessage& message);
@@ -148,11 +148,11 @@ public:
     bool killTimer(WindowHandle window, std::uintptr_t id);
     bool trackMouseEvent(WindowHandle window, unsigned flags, unsigned hoverMs);
     // Milliseconds until the next timer or hover is due (0: one is), or none.
-    std::optional<std::uint64_t> untilNextTimer() const;
+    [[nodiscard]] std::optional<std::uint64_t> untilNextTimer() const;
 
     // The paint cycle.
     bool invalidateRect(WindowHandle window, const Rect* rect, bool erase);
-    bool validateRect(WindowHandle window, const Rect* rect);
+    [[nodiscard]] bool validateRect(WindowHandle window, const Rect* rect);
     Rect updateRect(WindowHandle window) const;
     // Sends WM_PAINT at once when the window has something to paint.
     bool updateWindow(WindowHandle window);
@@ -184,7 +184,7 @@ public:
     const WindowRecord* record(WindowHandle window) const;
 
 private:
-    bool isChild(WindowHandle window) const;
+    [[nodiscard]] bool isChild(WindowHandle window) const;
     WindowHandle parentOf(WindowHandle window) const;
     void sendDestroy(WindowHandle window);
     void releaseRecord(WindowHandle window);

@@ -49,11 +49,11 @@ public:
     void watchFd(int fd, std::function<void()> callback) override;
     void unwatchFd(int fd) override;
 
-    bool hasShape() const;
-    bool usesSharedMemory() const;
+    [[nodiscard]] bool hasShape() const;
+    [[nodiscard]] bool usesSharedMemory() const;
     // The X window behind a top-level window (0 for none).
     unsigned long nativeWindow(WindowHandle window) const override;
-    bool isMapped(WindowHandle window) const override;
+    [[nodiscard]] bool isMapped(WindowHandle window) const override;
     // Waits until the server has handled every request so far.
     void sync();
     // The server's name as connected (":1"), for a second connection to it.

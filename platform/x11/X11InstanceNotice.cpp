@@ -29,7 +29,7 @@ int noteError(Display*, XErrorEvent*)
 // manager's frame, and a frame inside a decoration.
 constexpr int maxDepth = 3;
 
-bool hasClass(Display* display, Window window, const std::string& wanted)
+[[nodiscard]] bool hasClass(Display* display, Window window, const std::string& wanted)
 {
     XClassHint hint{};
     if (!XGetClassHint(display, window, &hint))

@@ -21,7 +21,7 @@ public:
     // The client message's type.
     static constexpr const char* atomName = "_PELMO_INSTANCE_NOTICE";
 
-    enum class Result { Sent, NotFound, NoDisplay };
+    enum class [[nodiscard]] Result { Sent, NotFound, NoDisplay };
 
     // Finds the first top-level window, from the top of the stack down,
     // whose WM_CLASS class equals `windowClass` without regard to case (a

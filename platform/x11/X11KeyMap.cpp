@@ -136,12 +136,12 @@ constexpr PlacedKey placed[] = {
     {94, 0xE2},
 };
 
-bool isLatinLetter(unsigned long keysym)
+[[nodiscard]] bool isLatinLetter(unsigned long keysym)
 {
     return (keysym >= XK_a && keysym <= XK_z) || (keysym >= XK_A && keysym <= XK_Z);
 }
 
-bool isDigit(unsigned long keysym) { return keysym >= XK_0 && keysym <= XK_9; }
+[[nodiscard]] bool isDigit(unsigned long keysym) { return keysym >= XK_0 && keysym <= XK_9; }
 
 } // namespace
 

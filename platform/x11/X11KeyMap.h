@@ -22,7 +22,7 @@ public:
         bool extended = false;
     };
 
-    static std::optional<Key> fromKeysym(unsigned long keysym);
+    [[nodiscard]] static std::optional<Key> fromKeysym(unsigned long keysym);
     // A key the user pressed, as the server reports it: its keycode, the
     // keysyms of its first two levels in the active layout, and the keysym
     // the press produced with the modifiers held (NoSymbol when not known).
@@ -30,11 +30,11 @@ public:
     // follows Num Lock; keys the keysyms do not name (the letters of
     // non-Latin layouts, national punctuation) are taken by their place on
     // the keyboard. The one mapping for key messages and raw input alike.
-    static std::optional<Key> fromKeyPress(unsigned keycode, unsigned long unshifted, unsigned long shifted,
+    [[nodiscard]] static std::optional<Key> fromKeyPress(unsigned keycode, unsigned long unshifted, unsigned long shifted,
                                            unsigned long produced = 0);
     // The first keysym that gives the virtual key (for synthetic input).
-    static std::optional<unsigned long> keysymFor(unsigned virtualKey);
-    static bool isKeypad(unsigned long keysym);
+    [[nodiscard]] static std::optional<unsigned long> keysymFor(unsigned virtualKey);
+    [[nodiscard]] static bool isKeypad(unsigned long keysym);
     static std::span<const Entry> entries();
 };
 

@@ -16,7 +16,7 @@ struct DisplayCloser {
 };
 using DisplayConnection = std::unique_ptr<Display, DisplayCloser>;
 
-bool hasInput2(Display* display)
+[[nodiscard]] bool hasInput2(Display* display)
 {
     int opcode = 0, event = 0, error = 0;
     if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error))

@@ -16,7 +16,7 @@ public:
     explicit X11PointerControl(std::string display) : display_(std::move(display)) {}
 
     // False when the display cannot be reached.
-    bool writeSpeed(std::uint32_t speed) const;
+    [[nodiscard]] bool writeSpeed(std::uint32_t speed) const;
 
     // The libinput value for a speed, exposed for tests.
     static float libinputAccelSpeed(std::uint32_t speed);

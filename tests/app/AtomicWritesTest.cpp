@@ -66,7 +66,7 @@ TEST_F(AtomicWritesTest, AWriteIntoAReadOnlyFolderFailsAndKeepsThePreviousFile)
 
     store->activeProfile = 2;
     storeFieldText(store->profiles[0].fileName, "");
-    library.createMacro();
+    ASSERT_TRUE(library.createMacro());
     setFolderModes(0555);
     for (const Writer& writer : writers()) {
         int status = test::runWithoutPermissionOverride([&] {

@@ -63,7 +63,7 @@ TEST_F(HostileFilesTest, AMacroFileWithImpossibleEventCountsIsRefusedAndItsBytes
     EXPECT_EQ(library.eventCount(0), 256u);
     for (std::size_t slot = 0; slot < library.macrosInUse(); ++slot)
         for (std::size_t i = 0; i < library.eventCount(static_cast<int>(slot)); ++i)
-            eventListText(store->macros[slot].events[i], 2);
+            static_cast<void>(eventListText(store->macros[slot].events[i], 2));
     EXPECT_TRUE(library.renameMacro(0, std::string(300, 'N')));
     EXPECT_EQ(library.name(0), std::string(255, 'N'));
     ASSERT_TRUE(library.writeMacroStore());

@@ -16,9 +16,9 @@ protected:
     {
         std::filesystem::create_directory(folder.file("profile"));
         library.setReplacedHandler([this] { ++replacements; });
-        library.createMacro();
-        library.createMacro();
-        library.appendEvent(1, MacroEventKind::EventKeyDown, " Z ");
+        EXPECT_TRUE(library.createMacro());
+        EXPECT_TRUE(library.createMacro());
+        EXPECT_TRUE(library.appendEvent(1, MacroEventKind::EventKeyDown, " Z "));
     }
 
     std::vector<std::uint8_t> macroImage() const

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         std::filesystem::create_directory(folder.file("profile"));
-        library.createMacro();
+        EXPECT_TRUE(library.createMacro());
         recorder.setListener({
             [this](int position, const MacroEvent& event) {
                 shown.push_back(std::to_string(position) + " " + line(event));
@@ -126,7 +126,7 @@ TEST_F(MacroRecorderTest, TheFirstReleaseIsKeptForAKeyButNotForAMouseButton)
     key(kVkA, false, 10ms);
     button(RawMouseButton::Right, true, 30ms);
     EXPECT_EQ(recorded(), (Events{"k| A |up", "t|0.020|", "m|Right Click       |down"}));
-    recorder.stop();
+    EXPECT_TRUE(recorder.stop());
 
     ASSERT_EQ(recorder.start(0, {}), RecordingStart::Started);
     button(RawMouseButton::Middle, false, 10ms);
@@ -176,7 +176,7 @@ TEST_F(MacroRecorderTest, ADefaultDelayThatIsNotAPositiveWholeNumberRefusesToSta
 {
     ASSERT_EQ(recorder.start(0, {true, false, ""}), RecordingStart::Started);
     key(kVkA, true, 0ms);
-    recorder.stop();
+    EXPECT_TRUE(recorder.stop());
 
     struct Case {
         const char* text;

@@ -367,7 +367,7 @@ TEST_P(ConnectingTest, PrefersTheSettingsFileAndFallsBackToTheMouseThenTheDefaul
     resetTrace();
     view.current = 7;
 
-    link->connectMouse(view);
+    static_cast<void>(link->connectMouse(view));
     EXPECT_EQ(profileReads(), c.expectedReads);
     EXPECT_EQ(pelmo::test::copyOf(store->profiles[1].pollingRateHz), c.expectedPollingOfProfile2);
     EXPECT_EQ(app::fieldText(store->firmwareVersion), c.expectedFirmwareText);

@@ -193,7 +193,7 @@ public:
         mouseState() = emulator::EmulatedMouse::factoryState();
         std::memset(app::storeBytes(*store).data(), 0, sizeof(app::SettingsStore));
         link = std::make_unique<app::DeviceLink>(*store, library, files, macros, pointer, *clock);
-        pointer.write(platform::PointerValues{}, nullptr);
+        EXPECT_TRUE(pointer.write(platform::PointerValues{}, nullptr));
         view = RecordingView();
         GetParam().prepare(*this);
         resetTrace();
@@ -278,7 +278,7 @@ const Flow kFlows[] = {
          t.faults().notReadyVersionReads = 3;
      },
      [](DeviceLinkTest& t) {
-         t.link->waitForFirmware();
+         static_cast<void>(t.link->waitForFirmware());
          return t.link->connectMouse(t.view);
      },
      [](DeviceLinkTest& t, DeviceWorker& w, app::DeviceLink::Completion done) {

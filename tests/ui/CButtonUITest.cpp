@@ -34,7 +34,7 @@ struct CButtonUITest : ::testing::Test {
         for (auto [name, colour] : {std::pair{"normal.png", normalColour}, {"hot.png", hotColour},
                                     {"pushed.png", pushedColour}, {"focused.png", focusedColour},
                                     {"disabled.png", disabledColour}, {"selected.png", selectedColour}})
-            platform::PngWriter::write(solid(4, 4, colour), skin.file(name));
+            EXPECT_TRUE(platform::PngWriter::write(solid(4, 4, colour), skin.file(name)));
         window = std::make_unique<LayoutWindow>(screen, 200, 100, R"(<Window><VerticalLayout><HorizontalLayout height="20">
             <Button name="state_btn" width="40" normalimage="normal.png" hotimage="hot.png" pushedimage="pushed.png"
                     focusedimage="focused.png" disabledimage="disabled.png" />

@@ -22,7 +22,7 @@ struct CControlUITest : ::testing::Test {
     CControlUITest()
     {
         UIResources::SetSkinFolder(skin.path());
-        platform::PngWriter::write(solid(4, 4, 0xFFFF0000), skin.file("red.png"));
+        EXPECT_TRUE(platform::PngWriter::write(solid(4, 4, 0xFFFF0000), skin.file("red.png")));
     }
 
     platform::HeadlessDisplay& display() { return *screen.display; }

@@ -170,7 +170,7 @@ TEST_F(OpenMenu, PastTheBottomEdgeAMenuMovesUpByItsHeightButStaysBelowTheTop)
     display().runUntilIdle();
 
     auto* tall = new CMenuUI;
-    tall->Init(windows(), Point{100, 1000}, owner.GetHWND());
+    ASSERT_TRUE(tall->Init(windows(), Point{100, 1000}, owner.GetHWND()));
     for (unsigned id = 0; id < 60; ++id)
         tall->AddItem("row", 3000 + id);
     tall->Show();
@@ -181,7 +181,7 @@ TEST_F(OpenMenu, PastTheBottomEdgeAMenuMovesUpByItsHeightButStaysBelowTheTop)
 TEST_F(OpenMenu, AMenuWithoutRowsClosesWhenShown)
 {
     auto* empty = new CMenuUI;
-    empty->Init(windows(), Point{200, 200}, owner.GetHWND());
+    ASSERT_TRUE(empty->Init(windows(), Point{200, 200}, owner.GetHWND()));
     empty->Show();
     display().runUntilIdle();
     EXPECT_TRUE(menuWindows(windows()).empty());

@@ -179,7 +179,7 @@ TEST_F(ScrolledColumn, EachPartDrawsTheImageOfItsStateAndTheRestKeepThePlainLook
     auto solid = [&](const std::string& name, std::uint32_t colour) {
         platform::Surface image(4, 4);
         image.clear(colour);
-        platform::PngWriter::write(image, skin.file(name));
+        ASSERT_TRUE(platform::PngWriter::write(image, skin.file(name)));
     };
     solid("thumb.png", 0xFF00A000);
     solid("thumb_hot.png", 0xFFA00000);

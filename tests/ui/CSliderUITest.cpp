@@ -123,7 +123,7 @@ TEST_F(CSliderUITest, AProgressBarFillsItsShareWithItsForeImageFromTheLeftOrFrom
 {
     TemporaryFolder skin;
     UIResources::SetSkinFolder(skin.path());
-    platform::PngWriter::write(solid(4, 4, 0xFF00AA00), skin.file("fill.png"));
+    ASSERT_TRUE(platform::PngWriter::write(solid(4, 4, 0xFF00AA00), skin.file("fill.png")));
     LayoutWindow bars(screen, 300, 200, R"(<Window><VerticalLayout bkcolor="#FFFFFFFF">
         <Progress name="wide_progress" width="100" value="25" fgimage="fill.png" />
         <Progress name="tall_progress" hor="false" width="10" height="100" min="100" max="300" value="250"

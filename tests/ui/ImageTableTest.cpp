@@ -45,9 +45,9 @@ TEST(ImageTableTest, SwitchingSkinFoldersReloadsEveryTableAndDropsImagesTheNewSk
 {
     test::TemporaryFolder english;
     test::TemporaryFolder chinese;
-    platform::PngWriter::write(test::solid(1, 1, 0xFF0000FF), english.file("Title.png"));
-    platform::PngWriter::write(test::solid(1, 1, 0xFFFF0000), chinese.file("Title.png"));
-    platform::PngWriter::write(test::solid(1, 1, 0xFF00FF00), chinese.file("OnlyChinese.png"));
+    ASSERT_TRUE(platform::PngWriter::write(test::solid(1, 1, 0xFF0000FF), english.file("Title.png")));
+    ASSERT_TRUE(platform::PngWriter::write(test::solid(1, 1, 0xFFFF0000), chinese.file("Title.png")));
+    ASSERT_TRUE(platform::PngWriter::write(test::solid(1, 1, 0xFF00FF00), chinese.file("OnlyChinese.png")));
     UIApplication app;
     UIResources::SetSkinFolder(chinese.path());
 

@@ -34,7 +34,7 @@ struct PaintBench {
     // Writes an image into the skin folder; `pixels` are premultiplied.
     void addImage(const std::string& name, const platform::Surface& pixels)
     {
-        platform::PngWriter::write(pixels, skin.file(name));
+        ASSERT_TRUE(platform::PngWriter::write(pixels, skin.file(name)));
     }
 
     TemporaryFolder skin;

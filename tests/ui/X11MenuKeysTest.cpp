@@ -99,7 +99,7 @@ TEST_F(X11MenuKeys, ARealClickOpensTheMenuTheKeyboardChoosesAndKeysFollowTheirLa
                 return;
             auto* menu = new CMenuUI;
             const Rect at = button->GetPos();
-            menu->Init(*windows, windows->clientToScreen(owner.GetHWND(), Point{at.left, at.bottom}), owner.GetHWND());
+            ASSERT_TRUE(menu->Init(*windows, windows->clientToScreen(owner.GetHWND(), Point{at.left, at.bottom}), owner.GetHWND()));
             menu->AddItem("Copy", 2010);
             menu->AddSeparator(0xFF808080);
             CMenuElementUI* more = menu->AddItem("More", 2000, {}, 0xFFFFFFFF, 0, true);

@@ -19,7 +19,7 @@ public:
     void refreshProfileView(int) override {}
     int currentProfile() const override { return 0; }
     void selectProfileTab(int) override {}
-    bool showLighting(bool) override { return false; }
+    [[nodiscard]] bool showLighting(bool) override { return false; }
     void applyLayoutForLanguage() override {}
 };
 
@@ -31,7 +31,7 @@ public:
     explicit CtlSession(const GlobalOptions& options);
 
     // Loads pelmo_api; false after saying why on standard error.
-    bool bindLibrary();
+    [[nodiscard]] bool bindLibrary();
     // Why the mouse could not be opened, as the library says, or that none
     // is connected.
     std::string notReachableReason() const;

@@ -35,7 +35,7 @@ std::string trimmed(std::string_view text)
     return std::string(text);
 }
 
-bool sameWords(std::string_view a, std::string_view b)
+[[nodiscard]] bool sameWords(std::string_view a, std::string_view b)
 {
     return a.size() == b.size()
         && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -44,7 +44,7 @@ bool sameWords(std::string_view a, std::string_view b)
 }
 
 // A whole decimal number, nothing before or after it.
-std::optional<std::int32_t> number(std::string_view text)
+[[nodiscard]] std::optional<std::int32_t> number(std::string_view text)
 {
     std::int32_t value = 0;
     const char* end = text.data() + text.size();
@@ -70,7 +70,7 @@ std::vector<std::string_view> split(std::string_view text, char separator)
 // memcpy and never bound to a reference.
 void store32(std::int32_t* field, std::int32_t value) { std::memcpy(field, &value, sizeof value); }
 
-std::optional<std::string> level(std::string_view value, std::int32_t* field)
+[[nodiscard]] std::optional<std::string> level(std::string_view value, std::int32_t* field)
 {
     auto n = number(value);
     if (!n || *n < 1 || *n > 10)
@@ -79,7 +79,7 @@ std::optional<std::string> level(std::string_view value, std::int32_t* field)
     return std::nullopt;
 }
 
-std::optional<std::string> oneOf(std::string_view value, std::initializer_list<std::int32_t> allowed,
+[[nodiscard]] std::optional<std::string> oneOf(std::string_view value, std::initializer_list<std::int32_t> allowed,
                                  const char* words, std::int32_t* field)
 {
     auto n = number(value);
@@ -89,7 +89,7 @@ std::optional<std::string> oneOf(std::string_view value, std::initializer_list<s
     return std::nullopt;
 }
 
-std::optional<std::string> gridDpi(std::string_view value, std::int32_t* levels)
+[[nodiscard]] std::optional<std::string> gridDpi(std::string_view value, std::int32_t* levels)
 {
     const auto parts = split(value, ',');
     if (parts.size() != 4)
@@ -107,7 +107,7 @@ std::optional<std::string> gridDpi(std::string_view value, std::int32_t* levels)
 }
 
 // `levels` holds X then Y of each level.
-std::optional<std::string> laserDpi(std::string_view value, std::int32_t* levels)
+[[nodiscard]] std::optional<std::string> laserDpi(std::string_view value, std::int32_t* levels)
 {
     const auto parts = split(value, ',');
     if (parts.size() != 4)
@@ -130,7 +130,7 @@ std::optional<std::string> laserDpi(std::string_view value, std::int32_t* levels
     return std::nullopt;
 }
 
-std::optional<std::string> onOff(std::string_view value, std::uint8_t* field)
+[[nodiscard]] std::optional<std::string> onOff(std::string_view value, std::uint8_t* field)
 {
     if (value == "on" || value == "1" || value == "yes")
         *field = 1;
@@ -143,7 +143,7 @@ std::optional<std::string> onOff(std::string_view value, std::uint8_t* field)
 
 // The key a command line names: the key table's name without its padding,
 // in any case ("a", "space", "F5", "page down").
-std::optional<app::KeyIndex> keyNamed(std::string_view name)
+[[nodiscard]] std::optional<app::KeyIndex> keyNamed(std::string_view name)
 {
     for (std::size_t row = 0; row < app::kKeyCount; ++row)
         if (sameWords(trimmed(app::keyName(static_cast<app::KeyIndex>(row))), trimmed(name)))
@@ -151,7 +151,7 @@ std::optional<app::KeyIndex> keyNamed(std::string_view name)
     return std::nullopt;
 }
 
-std::optional<std::string> button(std::string_view value, app::SettingsStore& store, app::AppProfile& profile,
+[[nodiscard]] std::optional<std::string> button(std::string_view value, app::SettingsStore& store, app::AppProfile& profile,
                                   std::size_t b)
 {
     std::int32_t function = 0, param = 0;
@@ -204,7 +204,7 @@ std::optional<std::string> button(std::string_view value, app::SettingsStore& st
     return std::nullopt;
 }
 
-std::optional<std::string> edit(std::string_view key, std::string_view value, app::SettingsStore& store,
+[[nodiscard]] std::optional<std::string> edit(std::string_view key, std::string_view value, app::SettingsStore& store,
                                 app::AppProfile& p)
 {
     if (key == "enabled")
@@ -243,7 +243,7 @@ std::optional<std::string> edit(std::string_view key, std::string_view value, ap
 
 } // namespace
 
-std::optional<std::string> applySetting(std::string_view assignment, app::SettingsStore& store, std::size_t profile)
+[[nodiscard]] std::optional<std::string> applySetting(std::string_view assignment, app::SettingsStore& store, std::size_t profile)
 {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string_view::npos)

@@ -19,6 +19,6 @@ namespace pelmo::tools {
 // Applies `assignment` to profile `profile` (0..4) of `store`, or leaves the
 // store as it is and returns the problem as "KEY: what is wrong", in the
 // words import uses for a bad field.
-std::optional<std::string> applySetting(std::string_view assignment, app::SettingsStore& store, std::size_t profile);
+[[nodiscard]] std::optional<std::string> applySetting(std::string_view assignment, app::SettingsStore& store, std::size_t profile);
 
 } // namespace pelmo::tools

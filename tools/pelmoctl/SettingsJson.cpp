@@ -141,7 +141,7 @@ ordered_json exportEvent(const app::MacroEvent& event)
     return out;
 }
 
-bool slotInUse(const app::MacroRecord& record)
+[[nodiscard]] bool slotInUse(const app::MacroRecord& record)
 {
     return record.number != 0 || !app::fieldText(record.name).empty() || record.eventCount != 0;
 }
@@ -192,7 +192,7 @@ std::string shortQuote(std::string_view text)
 
 // Whether the arrays and objects of `text` nest at most `limit` deep. Only
 // brackets outside strings count; the scan stops at the first level too many.
-bool nestsAtMost(std::span<const std::uint8_t> text, std::size_t limit)
+[[nodiscard]] bool nestsAtMost(std::span<const std::uint8_t> text, std::size_t limit)
 {
     std::size_t depth = 0;
     bool inString = false;
@@ -526,14 +526,14 @@ ordered_json exportSettings(const app::SettingsStore& store, SettingsKind kind)
     return out;
 }
 
-std::optional<std::string_view> functionName(std::int32_t code)
+[[nodiscard]] std::optional<std::string_view> functionName(std::int32_t code)
 {
     if (code < 1 || code > static_cast<std::int32_t>(kFunctionNames.size()))
         return std::nullopt;
     return kFunctionNames[static_cast<std::size_t>(code - 1)];
 }
 
-std::optional<std::int32_t> functionCode(std::string_view name)
+[[nodiscard]] std::optional<std::int32_t> functionCode(std::string_view name)
 {
     const auto same = [](char a, char b) {
         const auto fold = [](char c) { return c == '-' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
@@ -547,7 +547,7 @@ std::optional<std::int32_t> functionCode(std::string_view name)
     return std::nullopt;
 }
 
-std::optional<json> parseSettingsJson(std::span<const std::uint8_t> text, std::string& error)
+[[nodiscard]] std::optional<json> parseSettingsJson(std::span<const std::uint8_t> text, std::string& error)
 {
     if (text.size() > kMaxJsonBytes) {
         error = "is too large: a settings JSON has at most " + std::to_string(kMaxJsonBytes >> 20) + " MiB ("
@@ -572,7 +572,7 @@ std::optional<json> parseSettingsJson(std::span<const std::uint8_t> text, std::s
     return parsed;
 }
 
-std::optional<SettingsKind> importSettings(const json& in, app::SettingsStore& store, std::vector<std::string>& errors)
+[[nodiscard]] std::optional<SettingsKind> importSettings(const json& in, app::SettingsStore& store, std::vector<std::string>& errors)
 {
     Importer importer(errors);
     // The header is looked at with the type checked first: the json

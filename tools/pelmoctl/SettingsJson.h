@@ -30,10 +30,10 @@ nlohmann::ordered_json exportSettings(const app::SettingsStore& store, SettingsK
 
 // The name of a stored button function code as the JSON form and the
 // summaries give it ("Left Click" ... "Disable"); none for another number.
-std::optional<std::string_view> functionName(std::int32_t code);
+[[nodiscard]] std::optional<std::string_view> functionName(std::int32_t code);
 // The function code of a name, compared without regard to case, with a
 // hyphen standing for a space ("dpi-up" is "DPI Up"); none for no function.
-std::optional<std::int32_t> functionCode(std::string_view name);
+[[nodiscard]] std::optional<std::int32_t> functionCode(std::string_view name);
 
 // How deep arrays and objects may nest in a settings JSON. The format itself
 // needs six levels; the bound keeps a hostile file from costing the parser
@@ -53,13 +53,13 @@ inline constexpr std::size_t kMaxJsonBytes = 32u << 20;
 // appended, a NUL and junk included, is refused. Nothing, with `error` ("is
 // not valid JSON", ...) to follow the file's name, when the text cannot be
 // used.
-std::optional<nlohmann::json> parseSettingsJson(std::span<const std::uint8_t> text, std::string& error);
+[[nodiscard]] std::optional<nlohmann::json> parseSettingsJson(std::span<const std::uint8_t> text, std::string& error);
 
 // The reverse of the export: fills `store` (which must be all zero) from
 // `json`. Every field is checked for its type, for being a whole number where
 // one is meant, and for its range. Returns the kind found, or nothing with one
 // line per bad field in `errors`.
-std::optional<SettingsKind> importSettings(const nlohmann::json& json, app::SettingsStore& store,
+[[nodiscard]] std::optional<SettingsKind> importSettings(const nlohmann::json& json, app::SettingsStore& store,
                                            std::vector<std::string>& errors);
 
 } // namespace pelmo::tools

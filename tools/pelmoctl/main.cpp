@@ -228,8 +228,8 @@ int readMouse(CtlSession& session, const std::vector<std::string>& args)
             return usage("read");
     }
     // Names and anything else the mouse does not keep come from the settings
-    // the program already has.
-    session.files.readAllProfiles();
+    // the program already has; without them the mouse's own are enough.
+    static_cast<void>(session.files.readAllProfiles());
     app::LinkResult result;
     {
         tools::Progress progress(session.options, "Reading the mouse");
@@ -250,7 +250,7 @@ int readMouse(CtlSession& session, const std::vector<std::string>& args)
 }
 
 // Whether a file that is not a settings file starts like the JSON form.
-bool looksLikeJson(const std::string& path)
+[[nodiscard]] bool looksLikeJson(const std::string& path)
 {
     const auto front = platform::readWholeFile(path, 4096);
     if (!front)
@@ -280,7 +280,7 @@ std::string readProblem(app::ReadResult result, const std::string& path, const s
 // leaves the macros the settings brought, and one that cannot be read is an
 // error, since saving after the apply would replace it. `consequence` ends
 // the error line.
-bool readSavedMacros(CtlSession& session, const char* consequence = "nothing was applied")
+[[nodiscard]] bool readSavedMacros(CtlSession& session, const char* consequence = "nothing was applied")
 {
     std::error_code error;
     if (!std::filesystem::exists(session.macros.macroStorePath(), error) && !error)
@@ -295,7 +295,7 @@ bool readSavedMacros(CtlSession& session, const char* consequence = "nothing was
 // Reads every profile back after a write and compares it with what was
 // sent; true when the mouse holds it all, else false after naming each
 // profile that differs and how.
-bool verifyWrite(CtlSession& session)
+[[nodiscard]] bool verifyWrite(CtlSession& session)
 {
     app::MouseComparison comparison;
     app::LinkResult result;
@@ -328,7 +328,7 @@ bool verifyWrite(CtlSession& session)
 
 // Saves the settings (and, with `withMacros`, the macros) in the data
 // folder; nothing when all was written, else which file failed and why.
-std::optional<std::string> savingProblem(CtlSession& session, bool withMacros)
+[[nodiscard]] std::optional<std::string> savingProblem(CtlSession& session, bool withMacros)
 {
     std::string error;
     if (!session.data.createFolders(&error))
@@ -344,7 +344,7 @@ std::optional<std::string> savingProblem(CtlSession& session, bool withMacros)
 // one profile, and keeps only the front of a macro longer than it holds.
 // Says so before anything is written, naming the macros; false when a
 // profile would be refused, since then the mouse would end up half written.
-bool macrosFitTheMouse(const CtlSession& session)
+[[nodiscard]] bool macrosFitTheMouse(const CtlSession& session)
 {
     bool fit = true;
     const app::SettingsStore& store = *session.store;
@@ -592,7 +592,7 @@ int reset(CtlSession& session, const std::vector<std::string>& args)
     if (args.size() > 1 || (args.size() == 1 && args[0] != "--verify"))
         return usage("reset");
     // The macros outlive a reset; they come from the saved settings.
-    session.files.readAllProfiles();
+    static_cast<void>(session.files.readAllProfiles());
     if (!readSavedMacros(session))
         return kFailure;
     app::restoreDefaults(*session.store, session.link);
@@ -612,7 +612,7 @@ int reset(CtlSession& session, const std::vector<std::string>& args)
 // A file's bytes as its record holds them, unchecked, for the JSON form: an
 // export shows a damaged file as it is, so that it can be looked at and
 // mended. Its size must still be one the record can hold.
-bool loadFileAsStored(CtlSession& session, const std::string& input, SettingsKind kind)
+[[nodiscard]] bool loadFileAsStored(CtlSession& session, const std::string& input, SettingsKind kind)
 {
     std::span<std::uint8_t> record = app::storeBytes(*session.store);
     if (kind == SettingsKind::Profile)
@@ -639,7 +639,7 @@ bool loadFileAsStored(CtlSession& session, const std::string& input, SettingsKin
 // Loads a settings, profile (.zrp) or macro (.zrm) file into the store, by its
 // extension; false after saying what is wrong. Unless `asStored`, the file
 // must be one the program can use.
-bool loadSettingsFile(CtlSession& session, const std::string& input, SettingsKind kind, bool asStored = false)
+[[nodiscard]] bool loadSettingsFile(CtlSession& session, const std::string& input, SettingsKind kind, bool asStored = false)
 {
     if (auto problem = platform::notARegularFile(input)) {
         fail(*problem);
@@ -817,7 +817,7 @@ int plugEmulatedMouse(CtlSession& session, const std::string& command, const std
 
 // --- the command line ------------------------------------------------------
 
-bool takeValue(const std::string& arg, const char* name, int& i, int argc, char** argv, std::string& value)
+[[nodiscard]] bool takeValue(const std::string& arg, const char* name, int& i, int argc, char** argv, std::string& value)
 {
     const std::string flag = std::string("--") + name;
     if (arg == flag && i + 1 < argc) {

@@ -23,14 +23,14 @@ public:
     // Finds a place for every picture (rows of pictures sorted by height,
     // two pixels apart) and returns false when the document would exceed
     // `maxSide`.
-    bool arrange(const std::vector<Place>& sizes, int maxSide);
+    [[nodiscard]] bool arrange(const std::vector<Place>& sizes, int maxSide);
     const std::vector<Place>& places() const { return places_; }
     int width() const { return width_; }
     int height() const { return height_; }
 
     // The document: `pictures[i]` is a whole SVG document of the size of
     // places()[i]. False with `error` when a picture has no <svg> element.
-    bool compose(const std::vector<std::string>& pictures, std::string& out, std::string* error) const;
+    [[nodiscard]] bool compose(const std::vector<std::string>& pictures, std::string& out, std::string* error) const;
 
     // The picture's text with every id, url(#id) and href="#id" prefixed.
     static std::string scopeIds(std::string_view svg, std::string_view prefix);

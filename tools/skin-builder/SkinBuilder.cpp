@@ -28,7 +28,7 @@ std::span<const std::uint8_t> bytesOf(const std::string& text)
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-std::optional<std::string> readText(const std::string& path)
+[[nodiscard]] std::optional<std::string> readText(const std::string& path)
 {
     auto bytes = platform::readWholeFile(path);
     if (!bytes)

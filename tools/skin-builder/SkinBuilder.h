@@ -21,11 +21,11 @@ struct SkinBuildOptions {
 // picture as the PNG or 24-bit BMP file the manifest names.
 class SkinBuilder {
 public:
-    static bool build(const SkinRecipes& recipes, const SkinBuildOptions& options, std::string* error);
+    [[nodiscard]] static bool build(const SkinRecipes& recipes, const SkinBuildOptions& options, std::string* error);
 
     // Runs the rasteriser on `svgPath`, writing `pngPath`; false with the
     // reason when it cannot be started or fails.
-    static bool rasterise(const std::string& rasteriser, const std::string& svgPath, const std::string& pngPath,
+    [[nodiscard]] static bool rasterise(const std::string& rasteriser, const std::string& svgPath, const std::string& pngPath,
                           std::string* error);
 };
 

@@ -15,14 +15,14 @@ constexpr int kMaxSide = 4096;
 
 using Line = TabSeparatedLines::Line;
 
-bool readSide(std::string_view text, int& side)
+[[nodiscard]] bool readSide(std::string_view text, int& side)
 {
     auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), side);
     return problem == std::errc() && end == text.data() + text.size() && side > 0 && side <= kMaxSide;
 }
 
 // Adds the blank-separated pairs of `text` to `values`, expanding presets.
-bool readValues(std::string_view text, const std::map<std::string, SkinTemplate::Values, std::less<>>& presets,
+[[nodiscard]] bool readValues(std::string_view text, const std::map<std::string, SkinTemplate::Values, std::less<>>& presets,
                 SkinTemplate::Values& values, std::string& why)
 {
     while (!text.empty()) {

@@ -28,8 +28,8 @@ struct SkinPicture {
 // such as "normal" and "hot" are defined once for every button.
 class SkinRecipes {
 public:
-    bool parse(std::string_view manifest, std::string_view recipes, std::string* error);
-    bool load(const std::string& manifestPath, const std::string& recipesPath, std::string* error);
+    [[nodiscard]] bool parse(std::string_view manifest, std::string_view recipes, std::string* error);
+    [[nodiscard]] bool load(const std::string& manifestPath, const std::string& recipesPath, std::string* error);
 
     const std::vector<SkinPicture>& pictures() const { return pictures_; }
 

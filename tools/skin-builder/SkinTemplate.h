@@ -45,20 +45,20 @@ public:
 
     SkinTemplate(const WordTable& words, IncludeReader readInclude, TextMeasure measure = {});
 
-    bool expand(std::string_view source, const std::string& origin, const Values& values, std::string& out,
+    [[nodiscard]] bool expand(std::string_view source, const std::string& origin, const Values& values, std::string& out,
                 std::string* error) const;
 
     static std::string escapeXml(std::string_view text);
 
 private:
-    bool expandAt(std::string_view source, const std::string& origin, Values& values, int depth,
+    [[nodiscard]] bool expandAt(std::string_view source, const std::string& origin, Values& values, int depth,
                   std::string& out, std::string* error) const;
     // The raw (unescaped) value of a tag's name, or none.
-    std::optional<std::string> lookup(std::string_view name, const Values& values) const;
-    bool condition(std::string_view expression, const Values& values) const;
+    [[nodiscard]] std::optional<std::string> lookup(std::string_view name, const Values& values) const;
+    [[nodiscard]] bool condition(std::string_view expression, const Values& values) const;
     // Evaluates an arithmetic expression; false with `why` when it is not one.
-    bool calculate(std::string_view expression, const Values& values, double& result, std::string& why) const;
-    bool callFunction(std::string_view name, std::string_view arguments, const Values& values, double& result,
+    [[nodiscard]] bool calculate(std::string_view expression, const Values& values, double& result, std::string& why) const;
+    [[nodiscard]] bool callFunction(std::string_view name, std::string_view arguments, const Values& values, double& result,
                       std::string& why) const;
 
     const WordTable& words_;

@@ -15,10 +15,10 @@ class WordTable {
 public:
     // Reads `text`; false with `error` naming the line when a line has no tab
     // or a key appears twice.
-    bool parse(std::string_view text, const std::string& origin, std::string* error);
-    bool load(const std::string& path, std::string* error);
+    [[nodiscard]] bool parse(std::string_view text, const std::string& origin, std::string* error);
+    [[nodiscard]] bool load(const std::string& path, std::string* error);
 
-    std::optional<std::string> find(std::string_view key) const;
+    [[nodiscard]] std::optional<std::string> find(std::string_view key) const;
     const std::map<std::string, std::string, std::less<>>& entries() const { return entries_; }
 
 private:

@@ -189,7 +189,7 @@ void SnapshotSession::showNotice(std::string_view caption, std::string_view text
     settle();
 }
 
-void SnapshotSession::reset()
+bool SnapshotSession::reset()
 {
     WindowSystem& windows = program_->Windows();
     const WindowHandle main = program_->MainWindow().GetHWND();
@@ -206,9 +206,7 @@ void SnapshotSession::reset()
         if (each != main && windows.isWindow(each) && windows.isVisible(each))
             windows.sendMessage(each, WM_CLOSE);
     settle();
-    click(n::kMainControlBtn.name);
-    click(n::kSensorOpticalBtn.name);
-    click(n::kProfileOptions[0].name);
+    return click(n::kMainControlBtn.name) && click(n::kSensorOpticalBtn.name) && click(n::kProfileOptions[0].name);
 }
 
 bool SnapshotSession::save(const std::string& path, std::string* error)

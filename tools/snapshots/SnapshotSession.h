@@ -39,21 +39,21 @@ public:
     // Starts the program and waits until it shows what the mouse holds;
     // false, with `error` set, when it does not get that far or the
     // language's skin is not beside the executable.
-    bool start(std::string* error);
+    [[nodiscard]] bool start(std::string* error);
 
     // Clicks the middle of a main-window control; false when there is no
     // such control or it is not shown.
-    bool click(std::string_view name);
+    [[nodiscard]] bool click(std::string_view name);
     // Clicks the middle of item `index` of a main-window list.
-    bool clickItem(std::string_view listName, int index);
+    [[nodiscard]] bool clickItem(std::string_view listName, int index);
     // Puts a text into a main-window control, as typing it would.
-    bool setText(std::string_view name, std::string_view text);
+    [[nodiscard]] bool setText(std::string_view name, std::string_view text);
     // Presses and releases a key, which goes to the window that has the focus.
     void pressKey(unsigned virtualKey);
     // Opens a confirmation popup (CPopupMessageWnd) or a message box
     // (CMessageBoxWnd) of a kind, for the main window's quit button.
-    bool openPopup(int kind);
-    bool openMessageBox(int kind);
+    [[nodiscard]] bool openPopup(int kind);
+    [[nodiscard]] bool openMessageBox(int kind);
     // Shows the window layer's message box over the main window and runs
     // `whileShown` while it is up; the box is closed afterwards.
     void showNotice(std::string_view caption, std::string_view text, const std::function<void()>& whileShown);
@@ -61,11 +61,11 @@ public:
     // Lets the program handle what is waiting.
     void settle();
     // Closes every window but the main window and goes back to the first
-    // page, sensor tab and profile.
-    void reset();
+    // page, sensor tab and profile; false when one of those is missing.
+    [[nodiscard]] bool reset();
     // The main window's area of the screen as a PNG, transparent where the
     // window's outline leaves the desktop showing.
-    bool save(const std::string& path, std::string* error);
+    [[nodiscard]] bool save(const std::string& path, std::string* error);
 
     // The protocol pauses taken since the start, in milliseconds: what a
     // real mouse would have made the program wait.
@@ -76,7 +76,7 @@ public:
     std::uint8_t languageIndex() const { return languageIndex_; }
 
 private:
-    bool clickControl(ui::CControlUI* control);
+    [[nodiscard]] bool clickControl(ui::CControlUI* control);
 
     std::uint8_t languageIndex_;
     std::string home_;

@@ -33,43 +33,42 @@ using Box = pelmo::app::CMessageBoxWnd;
 
 // One picture: how to bring the window there from its first page. A scene
 // whose window or popup does not exist yet shows what the click does today;
-// a new page or popup is one more line here.
+// a new page or popup is one more line here. A scene whose control is
+// missing or hidden fails, so a picture never shows the wrong window silently.
 struct Scene {
     std::string_view name;
-    std::function<void(SnapshotSession&)> open;
+    std::function<bool(SnapshotSession&)> open;
 };
 
 const Scene kScenes[] = {
-    {"page-main-control", [](SnapshotSession&) {}},
-    {"page-performance", [](SnapshotSession& s) { s.click(n::kPerformanceBtn.name); }},
-    {"page-macro", [](SnapshotSession& s) { s.click(n::kMacroManageBtn.name); }},
+    {"page-main-control", [](SnapshotSession&) { return true; }},
+    {"page-performance", [](SnapshotSession& s) { return s.click(n::kPerformanceBtn.name); }},
+    {"page-macro", [](SnapshotSession& s) { return s.click(n::kMacroManageBtn.name); }},
     // A new macro recorded from typed keys, with a fixed delay so that the
     // picture is the same on every run. The macro stays for later scenes.
     {"macro-recorded",
      [](SnapshotSession& s) {
-         s.click(n::kMacroManageBtn.name);
-         s.click(n::kMacroNewBtn.name);
-         s.clickItem(n::kMacroNameList.name, 0);
-         s.click(n::kInsertDefaultDelayOption.name);
-         s.setText(n::kDefaultDelayTimeEdit.name, "50");
-         s.click(n::kMacroRecordBtn.name);
+         if (!s.click(n::kMacroManageBtn.name) || !s.click(n::kMacroNewBtn.name)
+             || !s.clickItem(n::kMacroNameList.name, 0) || !s.click(n::kInsertDefaultDelayOption.name)
+             || !s.setText(n::kDefaultDelayTimeEdit.name, "50") || !s.click(n::kMacroRecordBtn.name))
+             return false;
          for (unsigned key : {'H', 'I'})
              s.pressKey(key);
-         s.click(n::kMacroRecordStopBtn.name);
+         return s.click(n::kMacroRecordStopBtn.name);
      }},
-    {"page-support", [](SnapshotSession& s) { s.click(n::kTechSupportBtn.name); }},
-    {"sensor-optical", [](SnapshotSession& s) { s.click(n::kSensorOpticalBtn.name); }},
-    {"sensor-duvo", [](SnapshotSession& s) { s.click(n::kSensorDuvoBtn.name); }},
-    {"sensor-laser", [](SnapshotSession& s) { s.click(n::kSensorLaserBtn.name); }},
-    {"profile-3", [](SnapshotSession& s) { s.click(n::kProfileOptions[2].name); }},
-    {"language-box", [](SnapshotSession& s) { s.click(n::kSelectLanguageCmb.name); }},
-    {"assignment-menu", [](SnapshotSession& s) { s.click(n::kAssignmentButtons[1].name); }},
-    {"popup-apply", [](SnapshotSession& s) { s.click(n::kProfileOkBtn.name); }},
-    {"popup-master-reset", [](SnapshotSession& s) { s.click(n::kMasterResetBtn.name); }},
-    {"popup-exit", [](SnapshotSession& s) { s.click(n::kQuitBtn.name); }},
-    {"popup-not-detected", [](SnapshotSession& s) { s.openPopup(Popup::kNotDetected); }},
-    {"message-macro-limit", [](SnapshotSession& s) { s.openMessageBox(Box::kMacroOverMax); }},
-    {"message-repeat-count", [](SnapshotSession& s) { s.openMessageBox(Box::kRepeatCount); }},
+    {"page-support", [](SnapshotSession& s) { return s.click(n::kTechSupportBtn.name); }},
+    {"sensor-optical", [](SnapshotSession& s) { return s.click(n::kSensorOpticalBtn.name); }},
+    {"sensor-duvo", [](SnapshotSession& s) { return s.click(n::kSensorDuvoBtn.name); }},
+    {"sensor-laser", [](SnapshotSession& s) { return s.click(n::kSensorLaserBtn.name); }},
+    {"profile-3", [](SnapshotSession& s) { return s.click(n::kProfileOptions[2].name); }},
+    {"language-box", [](SnapshotSession& s) { return s.click(n::kSelectLanguageCmb.name); }},
+    {"assignment-menu", [](SnapshotSession& s) { return s.click(n::kAssignmentButtons[1].name); }},
+    {"popup-apply", [](SnapshotSession& s) { return s.click(n::kProfileOkBtn.name); }},
+    {"popup-master-reset", [](SnapshotSession& s) { return s.click(n::kMasterResetBtn.name); }},
+    {"popup-exit", [](SnapshotSession& s) { return s.click(n::kQuitBtn.name); }},
+    {"popup-not-detected", [](SnapshotSession& s) { return s.openPopup(Popup::kNotDetected); }},
+    {"message-macro-limit", [](SnapshotSession& s) { return s.openMessageBox(Box::kMacroOverMax); }},
+    {"message-repeat-count", [](SnapshotSession& s) { return s.openMessageBox(Box::kRepeatCount); }},
 };
 
 // The window layer's own message box; taken apart from the scenes because it
@@ -88,7 +87,7 @@ struct Choice {
     std::set<std::string, std::less<>> scenes;
 };
 
-bool isScene(std::string_view name)
+[[nodiscard]] bool isScene(std::string_view name)
 {
     return name == kNoticeScene
         || std::any_of(std::begin(kScenes), std::end(kScenes), [&](const Scene& s) { return s.name == name; });
@@ -96,7 +95,7 @@ bool isScene(std::string_view name)
 
 // Adds each comma-separated name of `list` through `add`; false, with
 // `error` set, at the first name `add` does not know.
-bool forEachName(std::string_view list, std::string_view option, std::string* error,
+[[nodiscard]] bool forEachName(std::string_view list, std::string_view option, std::string* error,
                  const std::function<bool(std::string_view)>& add)
 {
     for (std::size_t start = 0; start <= list.size();) {
@@ -131,7 +130,7 @@ int usage(FILE* stream)
 
 // Reads the command line into `choice`; false, with `error` set (empty for
 // a plain usage error), when it cannot be understood.
-bool parse(int argc, char** argv, Choice& choice, std::string* error)
+[[nodiscard]] bool parse(int argc, char** argv, Choice& choice, std::string* error)
 {
     std::optional<std::string_view> languages;
     std::optional<std::string_view> scenes;
@@ -226,9 +225,19 @@ int main(int argc, char** argv)
         for (const Scene& scene : kScenes) {
             if (!choice.scenes.contains(scene.name))
                 continue;
-            scene.open(session);
-            save(scene.name);
-            session.reset();
+            if (scene.open(session)) {
+                save(scene.name);
+            } else {
+                std::fprintf(stderr, "pelmo-snapshots: scene %.*s: a control it uses is missing or hidden\n",
+                             static_cast<int>(scene.name.size()), scene.name.data());
+                ++failed;
+            }
+            if (!session.reset()) {
+                std::fprintf(stderr, "pelmo-snapshots: cannot go back to the first page after %.*s\n",
+                             static_cast<int>(scene.name.size()), scene.name.data());
+                ++failed;
+                break;
+            }
         }
         // The window layer's own message box, with a text the program shows in it.
         if (choice.scenes.contains(kNoticeScene))

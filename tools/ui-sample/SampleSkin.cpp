@@ -123,7 +123,7 @@ Surface keyed()
 
 } // namespace
 
-bool writeSampleSkin(const std::string& folder)
+[[nodiscard]] bool writeSampleSkin(const std::string& folder)
 {
     const std::pair<const char*, Surface> images[] = {
         {"background.png", background()}, {"buttons.png", buttons()}, {"panel.png", panel()},

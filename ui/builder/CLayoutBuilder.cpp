@@ -85,7 +85,7 @@ bool CLayoutBuilder::LoadResource(int resourceId, std::string_view type)
     resourceType_ = type;
     if (resourceId < 0 || resourceId >= resourceIdLimit || type.empty()) {
         // Nothing of an earlier load may be built by mistake.
-        reader_.Load({});
+        static_cast<void>(reader_.Load({}));
         errorMessage_ = ResourceReader::errorText(ResourceError::CannotOpen);
         errorLocation_ = std::to_string(resourceId);
         return false;

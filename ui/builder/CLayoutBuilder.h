@@ -87,26 +87,26 @@ private:
         std::string errorLocation;
     };
 
-    bool LoadResource(int resourceId, std::string_view type);
-    bool LoadFile(std::string_view name);
+    [[nodiscard]] bool LoadResource(int resourceId, std::string_view type);
+    [[nodiscard]] bool LoadFile(std::string_view name);
     void ClearError();
     // Builds the loaded document; the top-level controls go to `parent`
     // when there is one, else to `topLevel`. False on an error that fails
     // the whole build.
-    bool Build(Context& context, CControlUI* parent, int depth, std::vector<CControlUI*>& topLevel);
+    [[nodiscard]] bool Build(Context& context, CControlUI* parent, int depth, std::vector<CControlUI*>& topLevel);
     void ApplyResources(Context& context, CLayoutElement root);
     static void ApplyWindowAttributes(CUIManager& manager, CLayoutElement root);
     // Processes the child elements of `list` as controls under `parent`
     // (none at the top level), `depth` being their nesting depth.
-    bool BuildList(Context& context, CLayoutElement list, CControlUI* parent, int depth,
+    [[nodiscard]] bool BuildList(Context& context, CLayoutElement list, CControlUI* parent, int depth,
                    std::vector<CControlUI*>& topLevel);
-    bool BuildInclude(Context& context, CLayoutElement element, CControlUI* parent, int depth,
+    [[nodiscard]] bool BuildInclude(Context& context, CLayoutElement element, CControlUI* parent, int depth,
                       std::vector<CControlUI*>& topLevel);
     // Creates, fills and places the control of one element. False on an
     // error that fails the whole build.
-    bool BuildControl(Context& context, CLayoutElement element, CControlUI* parent, int depth,
+    [[nodiscard]] bool BuildControl(Context& context, CLayoutElement element, CControlUI* parent, int depth,
                       std::vector<CControlUI*>& topLevel);
-    static bool Fail(Context& context, std::string_view message, std::string_view location);
+    [[nodiscard]] static bool Fail(Context& context, std::string_view message, std::string_view location);
 
     CLayoutReader reader_;
     // Where the text came from, which decides what the sources of its

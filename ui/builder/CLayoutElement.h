@@ -22,7 +22,7 @@ public:
 
     CLayoutElement() = default;
 
-    bool IsValid() const;
+    [[nodiscard]] bool IsValid() const;
     explicit operator bool() const { return IsValid(); }
 
     std::string GetName() const;
@@ -32,7 +32,7 @@ public:
 
     CLayoutElement GetFirstChild() const;
     CLayoutElement GetNextSibling() const;
-    bool HasChildren() const;
+    [[nodiscard]] bool HasChildren() const;
 
     // Attributes in document order; an index past the last reads as empty.
     std::size_t GetAttributeCount() const;
@@ -42,13 +42,13 @@ public:
     // The whole value of the first attribute of that name (names compare
     // case-sensitively); empty when there is none.
     std::string GetAttributeValue(std::string_view name) const;
-    bool HasAttribute(std::string_view name) const;
+    [[nodiscard]] bool HasAttribute(std::string_view name) const;
 
     // Copies the value of the named attribute into `buffer` as a zero-
     // terminated text of at most min(size - 1, attributeCopyLimit) bytes, cut
     // at a character boundary. Returns whether the attribute exists; when it
     // does not, the buffer receives an empty text.
-    bool GetAttributeValue(std::string_view name, char* buffer, std::size_t size) const;
+    [[nodiscard]] bool GetAttributeValue(std::string_view name, char* buffer, std::size_t size) const;
 
 private:
     friend class CLayoutReader;

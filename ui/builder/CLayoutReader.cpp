@@ -18,7 +18,7 @@ namespace {
 
 using platform::Utf8;
 
-bool isWhitespace(char c)
+[[nodiscard]] bool isWhitespace(char c)
 {
     return static_cast<unsigned char>(c) <= 32;
 }
@@ -30,7 +30,7 @@ constexpr std::array<bool, 256> nameCharacters = [] {
     return table;
 }();
 
-bool isNameCharacter(char c)
+[[nodiscard]] bool isNameCharacter(char c)
 {
     return nameCharacters[static_cast<unsigned char>(c)];
 }
@@ -46,7 +46,7 @@ std::uint64_t eightBytesAt(std::string_view text, std::size_t at)
 }
 
 // Whether some byte of `word` is zero (the classic test, exact for "some").
-bool hasZeroByte(std::uint64_t word)
+[[nodiscard]] bool hasZeroByte(std::uint64_t word)
 {
     return ((word - everyByte) & ~word & highBits) != 0;
 }

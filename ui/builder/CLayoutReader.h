@@ -64,13 +64,13 @@ public:
     // Each load replaces the document; it returns whether the text parsed.
     // Texts and byte strings longer than the largest layout file
     // (ResourceReader::layoutLimit) fail with "File too large".
-    bool Load(std::string_view text);
-    bool LoadFromMemory(const std::uint8_t* bytes, std::size_t size,
+    [[nodiscard]] bool Load(std::string_view text);
+    [[nodiscard]] bool LoadFromMemory(const std::uint8_t* bytes, std::size_t size,
                         LayoutEncoding encoding = LayoutEncoding::Utf8);
     // Reads through ResourceReader: the file of that name in the skin folder
     // or skin archive; with a resource type, the module resource whose id the
     // name gives. Read failures carry ResourceReader's messages.
-    bool LoadFromFile(std::string_view name, LayoutEncoding encoding = LayoutEncoding::Utf8,
+    [[nodiscard]] bool LoadFromFile(std::string_view name, LayoutEncoding encoding = LayoutEncoding::Utf8,
                       std::string_view type = {});
 
     // The first top-level element: none when nothing is loaded or the text
@@ -111,15 +111,15 @@ private:
     };
 
     // Starts a new document over `text`, which must be valid UTF-8.
-    bool Parse(std::string text);
-    bool ParseStartTag(std::size_t& pos, std::vector<OpenElement>& open);
-    bool ParseAttributes(std::size_t& pos, ElementRecord& element);
-    bool ParseEndTag(std::size_t& pos, std::vector<OpenElement>& open);
+    [[nodiscard]] bool Parse(std::string text);
+    [[nodiscard]] bool ParseStartTag(std::size_t& pos, std::vector<OpenElement>& open);
+    [[nodiscard]] bool ParseAttributes(std::size_t& pos, ElementRecord& element);
+    [[nodiscard]] bool ParseEndTag(std::size_t& pos, std::vector<OpenElement>& open);
     void Link(std::uint32_t index, std::vector<OpenElement>& open);
     // Replaces the entities of text_[start, end) in place; returns the new
     // length.
     std::uint32_t ReplaceEntities(std::size_t start, std::size_t end);
-    bool Fail(std::string_view message, std::string_view location);
+    [[nodiscard]] bool Fail(std::string_view message, std::string_view location);
     void Clear();
 
     std::string_view Span(std::uint32_t offset, std::uint32_t length) const

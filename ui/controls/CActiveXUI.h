@@ -16,7 +16,7 @@ public:
 
     const std::string& GetClassId() const { return classId_; }
     const std::string& GetModuleName() const { return moduleName_; }
-    bool IsDelayCreate() const { return delayCreate_; }
+    [[nodiscard]] bool IsDelayCreate() const { return delayCreate_; }
 
     void ApplyAttribute(std::string_view name, std::string_view value) override;
 

@@ -27,9 +27,9 @@ public:
     void SetText(std::string_view text) override;
     int GetMaxChar() const { return maxChar_; }
     void SetMaxChar(int count);
-    bool IsReadOnly() const { return readOnly_; }
+    [[nodiscard]] bool IsReadOnly() const { return readOnly_; }
     void SetReadOnly(bool readOnly);
-    bool IsPasswordMode() const { return password_; }
+    [[nodiscard]] bool IsPasswordMode() const { return password_; }
     void SetPasswordMode(bool password);
     char32_t GetPasswordChar() const { return passwordChar_; }
     void SetPasswordChar(char32_t character);

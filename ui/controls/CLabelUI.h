@@ -33,7 +33,7 @@ public:
     void SetTextStyle(unsigned style);
     Rect GetTextPadding() const { return textPadding_; }
     void SetTextPadding(const Rect& padding);
-    bool IsShowHtml() const { return showHtml_; }
+    [[nodiscard]] bool IsShowHtml() const { return showHtml_; }
     void SetShowHtml(bool show);
 
     // Without a fixed height, the default font's height and a margin.

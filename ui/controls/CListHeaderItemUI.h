@@ -24,7 +24,7 @@ public:
     void* AsInterface(std::string_view name) override;
     unsigned ControlFlags() const override;
 
-    bool IsDragable() const { return dragable_; }
+    [[nodiscard]] bool IsDragable() const { return dragable_; }
     void SetDragable(bool dragable) { dragable_ = dragable; }
     int GetSepWidth() const { return sepWidth_; }
     void SetSepWidth(int width) { sepWidth_ = width; }

@@ -43,14 +43,14 @@ public:
     // disabled or no list item, leaving the selection alone; an item that
     // refuses selection leaves none. The new item is scrolled into view
     // before "itemselect" (new index, old index) goes out.
-    bool SelectItemAt(int index, bool takeFocus = false) override;
+    [[nodiscard]] bool SelectItemAt(int index, bool takeFocus = false) override;
     CListHeaderUI* GetHeader() const override { return header_; }
     CContainerUI* GetList() const override;
-    bool ExpandItem(int index, bool expand = true) override;
+    [[nodiscard]] bool ExpandItem(int index, bool expand = true) override;
     int GetExpandedItem() const override { return expanded_; }
     void HandleEvent(UIEvent& event) override;
 
-    bool IsScrollSelect() const { return scrollSelect_; }
+    [[nodiscard]] bool IsScrollSelect() const { return scrollSelect_; }
     void SetScrollSelect(bool scrollSelect) { scrollSelect_ = scrollSelect; }
     // Scrolls the body so that the item is fully visible.
     void ScrollIntoView(int index);
@@ -83,7 +83,7 @@ public:
 
 private:
     static IListItemUI* AsListItem(CControlUI* control);
-    bool ReplaceHeader(CListHeaderUI* header);
+    [[nodiscard]] bool ReplaceHeader(CListHeaderUI* header);
     // Tells the items from `from` on their new indices.
     void Reindex(int from);
 

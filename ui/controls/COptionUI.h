@@ -26,9 +26,9 @@ public:
     void* AsInterface(std::string_view name) override;
     // Keeps the option's group membership with the manager it is bound to.
     void SetManager(CUIManager* manager, CControlUI* parent, bool initialise = true) override;
-    bool Activate() override;
+    [[nodiscard]] bool Activate() override;
 
-    bool IsSelected() const { return selected_; }
+    [[nodiscard]] bool IsSelected() const { return selected_; }
     // Changes the selection; an unchanged state does nothing. Selecting a
     // grouped option deselects the rest of its group, silently, and then
     // sends "selectchanged" when `notify` is set. Deselecting a grouped

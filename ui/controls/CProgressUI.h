@@ -19,7 +19,7 @@ public:
     std::string_view GetClass() const override;
     void* AsInterface(std::string_view name) override;
 
-    bool IsHorizontal() const { return horizontal_; }
+    [[nodiscard]] bool IsHorizontal() const { return horizontal_; }
     void SetHorizontal(bool horizontal = true);
     int GetMinValue() const { return min_; }
     void SetMinValue(int value);

@@ -16,16 +16,16 @@ public:
     std::string_view GetClass() const override;
     void* AsInterface(std::string_view name) override;
 
-    bool IsMultiLine() const { return multiLine_; }
-    bool IsReadOnly() const { return readOnly_; }
-    bool IsPasswordMode() const { return password_; }
-    bool IsNumberOnly() const { return numberOnly_; }
-    bool IsRich() const { return rich_; }
-    bool IsWantTab() const { return wantTab_; }
-    bool IsWantReturn() const { return wantReturn_; }
-    bool IsWantCtrlReturn() const { return wantCtrlReturn_; }
-    bool IsAutoVScroll() const { return autoVScroll_; }
-    bool IsAutoHScroll() const { return autoHScroll_; }
+    [[nodiscard]] bool IsMultiLine() const { return multiLine_; }
+    [[nodiscard]] bool IsReadOnly() const { return readOnly_; }
+    [[nodiscard]] bool IsPasswordMode() const { return password_; }
+    [[nodiscard]] bool IsNumberOnly() const { return numberOnly_; }
+    [[nodiscard]] bool IsRich() const { return rich_; }
+    [[nodiscard]] bool IsWantTab() const { return wantTab_; }
+    [[nodiscard]] bool IsWantReturn() const { return wantReturn_; }
+    [[nodiscard]] bool IsWantCtrlReturn() const { return wantCtrlReturn_; }
+    [[nodiscard]] bool IsAutoVScroll() const { return autoVScroll_; }
+    [[nodiscard]] bool IsAutoHScroll() const { return autoHScroll_; }
     int GetFont() const { return font_; }
     std::uint32_t GetTextColor() const { return textColour_; }
 

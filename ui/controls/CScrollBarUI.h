@@ -47,13 +47,13 @@ public:
     int GetLineSize() const override { return lineSize_; }
 
     CContainerUI* GetOwner() const { return owner_; }
-    bool IsHorizontal() const { return horizontal_; }
+    [[nodiscard]] bool IsHorizontal() const { return horizontal_; }
     // Turns the bar and swaps its fixed thickness to the other side.
     void SetHorizontal(bool horizontal);
     void SetLineSize(int size);
-    bool IsShowButton1() const { return showButton1_; }
+    [[nodiscard]] bool IsShowButton1() const { return showButton1_; }
     void SetShowButton1(bool show);
-    bool IsShowButton2() const { return showButton2_; }
+    [[nodiscard]] bool IsShowButton2() const { return showButton2_; }
     void SetShowButton2(bool show);
 
     void SetEnabled(bool enabled = true) override;

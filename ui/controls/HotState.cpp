@@ -5,7 +5,7 @@
 
 namespace pelmo::ui {
 
-bool TrackHotState(CControlUI& control, unsigned& state, const UIEvent& event)
+[[nodiscard]] bool TrackHotState(CControlUI& control, unsigned& state, const UIEvent& event)
 {
     const unsigned old = state;
     if (event.type == UIEventType::MouseEnter) {

@@ -22,7 +22,7 @@ template <class Base>
 class ListItemBase : public Base, public IListItemUI {
 public:
     void* AsInterface(std::string_view name) override;
-    bool Activate() override;
+    [[nodiscard]] bool Activate() override;
     // A disabled item loses its hot state.
     void SetEnabled(bool enabled = true) override;
 
@@ -30,10 +30,10 @@ public:
     void SetIndex(int index) override { index_ = index; }
     IListOwnerUI* GetOwner() const override { return owner_; }
     void SetOwner(IListOwnerUI* owner) override { owner_ = owner; }
-    bool IsSelected() const override { return selected_; }
-    bool Select(bool selected = true) override;
-    bool IsExpanded() const override { return false; }
-    bool Expand(bool) override { return false; }
+    [[nodiscard]] bool IsSelected() const override { return selected_; }
+    [[nodiscard]] bool Select(bool selected = true) override;
+    [[nodiscard]] bool IsExpanded() const override { return false; }
+    [[nodiscard]] bool Expand(bool) override { return false; }
 
     void HandleEvent(UIEvent& event) override;
     void ApplyAttribute(std::string_view name, std::string_view value) override;
@@ -50,7 +50,7 @@ protected:
     // hot. True when the event was handled so (moves and releases are
     // swallowed); mouse input is never handled while the item does not take
     // the mouse.
-    bool HandlePressAndHover(UIEvent& event);
+    [[nodiscard]] bool HandlePressAndHover(UIEvent& event);
 
     int index_ = -1;
     IListOwnerUI* owner_ = nullptr;

@@ -44,7 +44,7 @@ struct ListItemSettings {
     // The item attributes lists and combo boxes share (itemfont ...
     // itemlinecolor, and itemendellipsis and itemshowhtml); false for any
     // other name.
-    bool ApplyAttribute(std::string_view name, std::string_view value);
+    [[nodiscard]] bool ApplyAttribute(std::string_view name, std::string_view value);
 
     // The text colour of an item in a state (UISTATE_ bits).
     std::uint32_t TextColour(unsigned state) const;

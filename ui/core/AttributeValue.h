@@ -16,7 +16,7 @@ public:
     // A leading decimal number; `rest` (optional) gets what follows it.
     static int Integer(std::string_view text, std::string_view* rest = nullptr);
     // Exactly "true" is true.
-    static bool Boolean(std::string_view text) { return text == "true"; }
+    [[nodiscard]] static bool Boolean(std::string_view text) { return text == "true"; }
     struct Pair {
         int cx = 0;
         int cy = 0;

@@ -47,11 +47,11 @@ public:
     virtual void SetInset(const Rect& inset);
     virtual int ChildGap() const { return childPadding_; }
     virtual void SetChildGap(int padding);
-    virtual bool IsAutoDestroy() const { return autoDestroy_; }
+    [[nodiscard]] virtual bool IsAutoDestroy() const { return autoDestroy_; }
     virtual void SetAutoDestroy(bool destroy) { autoDestroy_ = destroy; }
-    virtual bool IsDelayedDestroy() const { return delayedDestroy_; }
+    [[nodiscard]] virtual bool IsDelayedDestroy() const { return delayedDestroy_; }
     virtual void SetDelayedDestroy(bool delayed) { delayedDestroy_ = delayed; }
-    virtual bool ChildrenGetMouse() const { return mouseChildren_; }
+    [[nodiscard]] virtual bool ChildrenGetMouse() const { return mouseChildren_; }
     virtual void SetChildrenGetMouse(bool enabled) { mouseChildren_ = enabled; }
     // The index of the next enabled, visible child from `index` on in the
     // direction, or -1.
@@ -85,7 +85,7 @@ protected:
     virtual void UpdateScrollBars(const Rect& rect, int cxRequired, int cyRequired);
     // The rectangle less the inset and the visible scroll bars.
     Rect ContentRect() const;
-    bool IsBarShown(const IScrollBarUI* bar) const;
+    [[nodiscard]] bool IsBarShown(const IScrollBarUI* bar) const;
     int LineSize() const;
     void DestroyChild(CControlUI* control);
     void PlaceScrollBars(const Rect& rect);

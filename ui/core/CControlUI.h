@@ -70,7 +70,7 @@ public:
     // The view of this object as the named interface ("Control", ...), or none.
     virtual void* AsInterface(std::string_view name);
     virtual unsigned ControlFlags() const { return 0; }
-    virtual bool Activate();
+    [[nodiscard]] virtual bool Activate();
     CUIManager* GetManager() const { return manager_; }
     virtual void SetManager(CUIManager* manager, CControlUI* parent, bool initialise = true);
     CControlUI* GetParent() const { return parent_; }
@@ -103,28 +103,28 @@ public:
         relative_.parentSize = parentSize;
         relative_.baseOffset = offset;
     }
-    bool IsRelativePos() const { return relative_.relative; }
+    [[nodiscard]] bool IsRelativePos() const { return relative_.relative; }
 
     virtual std::string GetToolTip() const { return tooltip_; }
     virtual void SetToolTip(std::string_view text) { tooltip_ = text; }
     virtual char GetShortcut() const { return shortcut_; }
     virtual void SetShortcut(char shortcut) { shortcut_ = shortcut; }
-    virtual bool HasContextMenu() const { return contextMenu_; }
+    [[nodiscard]] virtual bool HasContextMenu() const { return contextMenu_; }
     virtual void SetContextMenu(bool used) { contextMenu_ = used; }
     virtual std::string GetUserData() const { return userData_; }
     virtual void SetUserData(std::string_view text) { userData_ = text; }
 
-    virtual bool IsVisible() const { return visible_ && internalVisible_; }
+    [[nodiscard]] virtual bool IsVisible() const { return visible_ && internalVisible_; }
     virtual void SetVisible(bool visible = true);
     // A container hides its children this way while it is hidden itself.
     virtual void SetHiddenByParent(bool hidden);
-    virtual bool IsEnabled() const { return enabled_; }
+    [[nodiscard]] virtual bool IsEnabled() const { return enabled_; }
     virtual void SetEnabled(bool enabled = true);
-    virtual bool IsMouseEnabled() const { return mouseEnabled_; }
+    [[nodiscard]] virtual bool IsMouseEnabled() const { return mouseEnabled_; }
     virtual void SetMouseEnabled(bool enabled = true) { mouseEnabled_ = enabled; }
-    virtual bool IsFocused() const { return focused_; }
+    [[nodiscard]] virtual bool IsFocused() const { return focused_; }
     virtual void SetFocus();
-    virtual bool IsFloat() const { return float_; }
+    [[nodiscard]] virtual bool IsFloat() const { return float_; }
     virtual void SetFloat(bool floating = true);
 
     virtual CControlUI* LookupControl(FindControlProc proc, void* data, unsigned flags);
@@ -150,7 +150,7 @@ public:
     virtual void PaintAfterTree(UIDC&) {}
 
     void Invalidate();
-    bool IsUpdateNeeded() const { return updateNeeded_; }
+    [[nodiscard]] bool IsUpdateNeeded() const { return updateNeeded_; }
     void RequestLayout();
     void RequestParentLayout();
 
@@ -171,7 +171,7 @@ public:
     void SetBorderRound(UISize round);
     const std::string& GetBkImage() const { return bkImage_; }
     void SetBkImage(std::string_view image);
-    bool IsColorHSL() const { return colourHsl_; }
+    [[nodiscard]] bool IsColorHSL() const { return colourHsl_; }
     void SetColorHSL(bool adjusted);
 
     // The five event sources: init and destroy take the control, size the

@@ -13,8 +13,8 @@ class CDelegateBase {
 public:
     virtual ~CDelegateBase() = default;
     virtual std::unique_ptr<CDelegateBase> Copy() const = 0;
-    virtual bool Invoke(void* argument) = 0;
-    virtual bool Equals(const CDelegateBase& other) const = 0;
+    [[nodiscard]] virtual bool Invoke(void* argument) = 0;
+    [[nodiscard]] virtual bool Equals(const CDelegateBase& other) const = 0;
     void* GetObject() const { return object_; }
 
 protected:
@@ -34,8 +34,8 @@ public:
     CDelegate(T* object, Method method) : CDelegateBase(object), object_(object), method_(method) {}
 
     std::unique_ptr<CDelegateBase> Copy() const override { return std::make_unique<CDelegate>(*this); }
-    bool Invoke(void* argument) override { return (object_->*method_)(argument); }
-    bool Equals(const CDelegateBase& other) const override
+    [[nodiscard]] bool Invoke(void* argument) override { return (object_->*method_)(argument); }
+    [[nodiscard]] bool Equals(const CDelegateBase& other) const override
     {
         const auto* same = dynamic_cast<const CDelegate*>(&other);
         return same && same->object_ == object_ && same->method_ == method_;
@@ -53,8 +53,8 @@ public:
     explicit CDelegateStatic(Function function) : CDelegateBase(nullptr), function_(function) {}
 
     std::unique_ptr<CDelegateBase> Copy() const override { return std::make_unique<CDelegateStatic>(*this); }
-    bool Invoke(void* argument) override { return function_(argument); }
-    bool Equals(const CDelegateBase& other) const override
+    [[nodiscard]] bool Invoke(void* argument) override { return function_(argument); }
+    [[nodiscard]] bool Equals(const CDelegateBase& other) const override
     {
         const auto* same = dynamic_cast<const CDelegateStatic*>(&other);
         return same && same->function_ == function_;

@@ -16,7 +16,7 @@ public:
     void Add(const CDelegateBase& delegate);
     void Remove(const CDelegateBase& delegate);
     bool Invoke(void* argument);
-    bool IsEmpty() const { return delegates_.empty(); }
+    [[nodiscard]] bool IsEmpty() const { return delegates_.empty(); }
     std::size_t Count() const { return delegates_.size(); }
 
     CEventSource& operator+=(const CDelegateBase& delegate)

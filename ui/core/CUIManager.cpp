@@ -298,7 +298,7 @@ bool addOnce(std::vector<T*>& list, T* item)
     return true;
 }
 template <class T>
-bool removeOnce(std::vector<T*>& list, T* item)
+[[nodiscard]] bool removeOnce(std::vector<T*>& list, T* item)
 {
     return std::erase(list, item) > 0;
 }
@@ -321,7 +321,7 @@ bool offerEach(const std::vector<T*>& list, const LifeToken::Watcher& manager, O
 
 // Offers a message to filters until one handles it, whose result goes to
 // `filtered`. True when one handled it.
-bool offerToFilters(const std::vector<IMessageFilterUI*>& filters, const LifeToken::Watcher& manager,
+[[nodiscard]] bool offerToFilters(const std::vector<IMessageFilterUI*>& filters, const LifeToken::Watcher& manager,
                     unsigned message, WParam wParam, LParam lParam, LResult& filtered)
 {
     return offerEach(filters, manager, [&](IMessageFilterUI* filter) {

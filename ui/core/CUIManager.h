@@ -52,7 +52,7 @@ public:
     platform::WindowHandle GetPaintWindow() const { return window_; }
     // The window system given to Init; only valid after it.
     platform::WindowSystem& Windows() const;
-    bool HasWindowSystem() const { return windows_ != nullptr; }
+    [[nodiscard]] bool HasWindowSystem() const { return windows_ != nullptr; }
 
     bool AttachRoot(CControlUI* root);
     CControlUI* GetRoot() const { return root_; }
@@ -85,16 +85,16 @@ public:
 
     void SetCapture();
     void ReleaseCapture();
-    bool IsCaptured() const { return captured_; }
+    [[nodiscard]] bool IsCaptured() const { return captured_; }
 
     bool AddNotificationListener(INotifyUI* listener);
     bool RemoveNotificationListener(INotifyUI* listener);
     bool AddMessagePrefilter(IMessageFilterUI* filter);
     bool RemoveMessagePrefilter(IMessageFilterUI* filter);
-    bool AddMessageListener(IMessageFilterUI* filter);
-    bool RemoveMessageListener(IMessageFilterUI* filter);
-    bool AddAfterPaint(CControlUI* control);
-    bool RemoveAfterPaint(CControlUI* control);
+    [[nodiscard]] bool AddMessageListener(IMessageFilterUI* filter);
+    [[nodiscard]] bool RemoveMessageListener(IMessageFilterUI* filter);
+    [[nodiscard]] bool AddAfterPaint(CControlUI* control);
+    [[nodiscard]] bool RemoveAfterPaint(CControlUI* control);
 
     // Unbinds the control from its parent and destroys it at the window's
     // next private cleanup message.
@@ -120,13 +120,13 @@ public:
     const LoadedImage* CacheImage(std::string_view name, std::string_view type = {}, std::uint32_t mask = 0);
     const LoadedImage* FindImage(std::string_view name) const;
     const LoadedImage* FindOrLoadImage(std::string_view name, std::string_view type = {}, std::uint32_t mask = 0);
-    bool DropImage(std::string_view name);
+    [[nodiscard]] bool DropImage(std::string_view name);
     void DropAllImages();
     void ReloadImages();
 
     void AddDefaultAttributes(std::string_view element, std::string_view list);
     // This window's list, else the parent manager's; none when neither has one.
-    std::optional<std::string> LookupDefaultAttributes(std::string_view element) const;
+    [[nodiscard]] std::optional<std::string> LookupDefaultAttributes(std::string_view element) const;
 
     void SetParentManager(CUIManager* parent) { parentManager_ = parent; }
     CUIManager* GetParentManager() const { return parentManager_; }
@@ -160,7 +160,7 @@ public:
     platform::Point GetMousePos() const { return mouse_; }
     void Invalidate(const Rect& rect);
     void NeedUpdate() { updateNeeded_ = true; }
-    bool IsUpdateNeeded() const { return updateNeeded_; }
+    [[nodiscard]] bool IsUpdateNeeded() const { return updateNeeded_; }
     platform::WindowHandle GetTooltipWindow() const { return tooltip_.Window(); }
 
     // The window's message handling; true when the message was handled,
@@ -169,7 +169,7 @@ public:
                              platform::LResult& result);
     // The handling before translation: pre-message filters, Tab, Alt
     // shortcuts, system keys. True when the message was consumed.
-    bool PreMessageHandling(const platform::WindowMessage& message, platform::LResult& result);
+    [[nodiscard]] bool PreMessageHandling(const platform::WindowMessage& message, platform::LResult& result);
 
     // Runs the loop of `windows` until WM_QUIT: each message is offered to
     // the pre-message handling of the manager of its window (or of the
@@ -177,7 +177,7 @@ public:
     // Returns the quit message's exit code.
     static int RunMessageLoop(platform::WindowSystem& windows);
     // The pre-message step of the loop for one message.
-    static bool TranslateMessage(platform::WindowSystem& windows, const platform::WindowMessage& message);
+    [[nodiscard]] static bool TranslateMessage(platform::WindowSystem& windows, const platform::WindowMessage& message);
     // The manager bound to a window, if any.
     static CUIManager* ManagerOf(platform::WindowSystem& windows, platform::WindowHandle window);
 
@@ -200,7 +200,7 @@ private:
     void Paint();
     void DestroyDelayedCleanup();
     void RegisterNames(CControlUI* control);
-    bool HandleMouseMove(platform::LParam lParam);
+    [[nodiscard]] bool HandleMouseMove(platform::LParam lParam);
     void ShowTooltip();
     void HideTooltip();
 

@@ -20,7 +20,7 @@ public:
     class Watcher {
     public:
         // True once the token's holder is gone (or ended the token).
-        bool Expired() const { return life_.expired(); }
+        [[nodiscard]] bool Expired() const { return life_.expired(); }
 
     private:
         friend class LifeToken;

@@ -40,11 +40,11 @@ enum class UIEventType : int {
     Command,
 };
 
-constexpr bool IsMouseEvent(UIEventType type)
+[[nodiscard]] constexpr bool IsMouseEvent(UIEventType type)
 {
     return type > UIEventType::MouseBegin && type < UIEventType::MouseEnd;
 }
-constexpr bool IsKeyEvent(UIEventType type) { return type > UIEventType::KeyBegin && type < UIEventType::KeyEnd; }
+[[nodiscard]] constexpr bool IsKeyEvent(UIEventType type) { return type > UIEventType::KeyBegin && type < UIEventType::KeyEnd; }
 
 // Bits of UIEvent::keyState.
 constexpr std::uint16_t UIKeyStateRButton = 0x01;

@@ -28,9 +28,9 @@ public:
 
     // False when the control already runs a timer of that id, or the
     // window refuses the native timer.
-    bool Set(platform::WindowSystem& windows, platform::WindowHandle window, CControlUI* control, unsigned id,
+    [[nodiscard]] bool Set(platform::WindowSystem& windows, platform::WindowHandle window, CControlUI* control, unsigned id,
              unsigned milliseconds);
-    bool Kill(platform::WindowSystem& windows, CControlUI* control, unsigned id);
+    [[nodiscard]] bool Kill(platform::WindowSystem& windows, CControlUI* control, unsigned id);
     // Stops and forgets every timer of the control.
     void KillControl(platform::WindowSystem& windows, CControlUI* control);
     void KillAll(platform::WindowSystem& windows);

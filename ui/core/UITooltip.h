@@ -23,7 +23,7 @@ public:
               const std::string& text);
     void Hide(platform::WindowSystem& windows);
     void Destroy(platform::WindowSystem& windows);
-    bool IsShown() const { return shown_; }
+    [[nodiscard]] bool IsShown() const { return shown_; }
 
 private:
     platform::WindowHandle window_ = platform::NoWindow;

@@ -21,8 +21,8 @@ class BuiltinFileDialog final : public platform::FileDialog {
 public:
     explicit BuiltinFileDialog(platform::WindowSystem& windows) : windows_(windows) {}
 
-    std::optional<std::string> openFile(const platform::FileRequest& request) override { return run(false, request); }
-    std::optional<std::string> saveFile(const platform::FileRequest& request) override { return run(true, request); }
+    [[nodiscard]] std::optional<std::string> openFile(const platform::FileRequest& request) override { return run(false, request); }
+    [[nodiscard]] std::optional<std::string> saveFile(const platform::FileRequest& request) override { return run(true, request); }
     void setOwner(platform::WindowHandle owner) override { owner_ = owner; }
 
     // Called with each chooser once it is up, from inside the modal loop: a
@@ -30,7 +30,7 @@ public:
     void setWhenShown(std::function<void(CFileChooserWnd&)> callback) { whenShown_ = std::move(callback); }
 
 private:
-    std::optional<std::string> run(bool save, const platform::FileRequest& request);
+    [[nodiscard]] std::optional<std::string> run(bool save, const platform::FileRequest& request);
 
     platform::WindowSystem& windows_;
     platform::WindowHandle owner_ = platform::NoWindow;

@@ -56,13 +56,13 @@ constexpr const char* layout = R"(<Window size="600,440" caption="0,0,0,30" defa
   </VerticalLayout>
 </Window>)";
 
-bool isFolder(const fs::path& path)
+[[nodiscard]] bool isFolder(const fs::path& path)
 {
     std::error_code failure;
     return fs::is_directory(path, failure);
 }
 
-bool isFile(const fs::path& path)
+[[nodiscard]] bool isFile(const fs::path& path)
 {
     std::error_code failure;
     return fs::is_regular_file(path, failure);
@@ -79,7 +79,7 @@ std::string plain(const fs::path& path)
 
 // Whether the control is the container or inside it (a list's item has the
 // focus after a click).
-bool within(const CControlUI* control, const CControlUI* container)
+[[nodiscard]] bool within(const CControlUI* control, const CControlUI* container)
 {
     for (; control; control = control->GetParent())
         if (control == container)

@@ -45,11 +45,11 @@ public:
 
     // Creates and shows the chooser, centred on `owner` (on the work area
     // without one). False when the window cannot be made.
-    bool Open(platform::WindowSystem& windows, platform::WindowHandle owner);
+    [[nodiscard]] bool Open(platform::WindowSystem& windows, platform::WindowHandle owner);
     // The modal loop the chooser runs in: it gives the owner back before
     // the chooser goes.
     void SetModal(platform::ModalLoop* modal) { modal_ = modal; }
-    bool IsClosed() const { return GetHWND() == platform::NoWindow; }
+    [[nodiscard]] bool IsClosed() const { return GetHWND() == platform::NoWindow; }
     // The accepted path, once the chooser closed with OK.
     const std::optional<std::string>& Result() const { return result_; }
 

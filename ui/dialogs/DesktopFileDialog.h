@@ -19,8 +19,8 @@ class DesktopFileDialog final : public platform::FileDialog {
 public:
     explicit DesktopFileDialog(platform::WindowSystem& windows);
 
-    std::optional<std::string> openFile(const platform::FileRequest& request) override;
-    std::optional<std::string> saveFile(const platform::FileRequest& request) override;
+    [[nodiscard]] std::optional<std::string> openFile(const platform::FileRequest& request) override;
+    [[nodiscard]] std::optional<std::string> saveFile(const platform::FileRequest& request) override;
     void setOwner(platform::WindowHandle owner) override;
 
     // The desktop's chooser in use; none when the program's own is.
@@ -28,7 +28,7 @@ public:
     BuiltinFileDialog& builtin() { return builtin_; }
 
 private:
-    std::optional<std::string> run(bool save, const platform::FileRequest& request);
+    [[nodiscard]] std::optional<std::string> run(bool save, const platform::FileRequest& request);
 
     std::unique_ptr<platform::ExternalFileDialog> external_;
     BuiltinFileDialog builtin_;

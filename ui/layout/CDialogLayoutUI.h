@@ -25,8 +25,8 @@ public:
 
     // Records the child's fixed rectangle (relative to the layout) and mode.
     void SetStretchMode(CControlUI* control, unsigned mode);
-    bool Remove(CControlUI* control) override;
-    bool RemoveAt(int index) override;
+    [[nodiscard]] bool Remove(CControlUI* control) override;
+    [[nodiscard]] bool RemoveAt(int index) override;
     void RemoveAll() override;
 
 private:

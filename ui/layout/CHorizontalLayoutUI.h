@@ -15,7 +15,7 @@ public:
 
     int GetSepWidth() const { return sepWidth_; }
     void SetSepWidth(int width) { sepWidth_ = width; }
-    bool IsSepImmediate() const { return sepImmediate_; }
+    [[nodiscard]] bool IsSepImmediate() const { return sepImmediate_; }
     void SetSepImmediate(bool immediate) { sepImmediate_ = immediate; }
 
 private:

@@ -12,8 +12,8 @@ public:
     std::string_view GetClass() const override;
     void* AsInterface(std::string_view name) override;
 
-    bool InsertChildAt(CControlUI* control, int index) override;
-    bool RemoveAt(int index) override;
+    [[nodiscard]] bool InsertChildAt(CControlUI* control, int index) override;
+    [[nodiscard]] bool RemoveAt(int index) override;
     void RemoveAll() override;
     void SetPos(Rect rect) override;
     void ApplyAttribute(std::string_view name, std::string_view value) override;

@@ -18,7 +18,7 @@ public:
     // at the top); kept for the controls that draw and drag it.
     int GetSepHeight() const { return sepHeight_; }
     void SetSepHeight(int height) { sepHeight_ = height; }
-    bool IsSepImmediate() const { return sepImmediate_; }
+    [[nodiscard]] bool IsSepImmediate() const { return sepImmediate_; }
     void SetSepImmediate(bool immediate) { sepImmediate_ = immediate; }
 
 private:

@@ -33,7 +33,7 @@ public:
     CMenuUI* GetSubMenu() const { return subMenu_.get(); }
     // The label that shows the row's text (none for a separator).
     CLabelUI* GetLabel() const { return label_; }
-    bool IsSeparator() const { return separator_; }
+    [[nodiscard]] bool IsSeparator() const { return separator_; }
 
     // What pressing the row does: a command posts its id to the menu owner
     // window and closes the menus. Rows with a sub-menu and disabled rows

@@ -63,7 +63,7 @@ public:
     // Makes the (hidden) window at a screen point: owned by `owner` for a
     // top-level menu, which first closes every other open menu; by the
     // parent row's menu for a sub-menu.
-    bool Init(platform::WindowSystem& windows, platform::Point point, platform::WindowHandle owner,
+    [[nodiscard]] bool Init(platform::WindowSystem& windows, platform::Point point, platform::WindowHandle owner,
               CMenuElementUI* parentElement = nullptr,
               int iconWidth = 4);
     // Places the menu inside the work area and shows it on top, with the
@@ -104,7 +104,7 @@ private:
     int Height() const { return height_; }
     void AttachList();
     // True when the key was one of the menu's.
-    bool HandleKey(unsigned key);
+    [[nodiscard]] bool HandleKey(unsigned key);
     CMenuElementUI* HighlightedElement() const;
     // A sub-menu gives the keyboard back to the menu it was opened from.
     void ReturnToParent();

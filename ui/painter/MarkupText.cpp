@@ -73,12 +73,12 @@ int parseInt(std::string_view text, int fallback)
     return error == std::errc() ? value : fallback;
 }
 
-bool isDigits(std::string_view text)
+[[nodiscard]] bool isDigits(std::string_view text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
+[[nodiscard]] bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -87,7 +87,7 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
 
 // Where a run of text may be cut for word break: after a blank or any
 // character that is not a letter, and before a Chinese character.
-bool breaksAfter(char32_t c)
+[[nodiscard]] bool breaksAfter(char32_t c)
 {
     if (c < 0x80)
         return !std::isalpha(static_cast<int>(c));

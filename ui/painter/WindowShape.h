@@ -25,7 +25,7 @@ public:
     // buildMaskRegion of the image file at `path` (any decodable format; the
     // program uses a BMP); none when it cannot be read or decoded, and the
     // window then keeps its rectangle.
-    static std::optional<platform::Region> loadMaskRegion(const std::string& path);
+    [[nodiscard]] static std::optional<platform::Region> loadMaskRegion(const std::string& path);
 };
 
 } // namespace pelmo::ui

@@ -16,7 +16,7 @@ namespace pelmo::ui {
 // which refuses rows stored top first as it always has.
 class BmpRows {
 public:
-    static std::optional<BmpRows> open(std::span<const std::uint8_t> bytes);
+    [[nodiscard]] static std::optional<BmpRows> open(std::span<const std::uint8_t> bytes);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -20,7 +20,7 @@ namespace {
 // 256 codes in one table (found by fuzzing), so every DHT segment, also one
 // between scans, is checked first. Markers are walked by their lengths; the
 // entropy-coded data after a start-of-scan is skipped up to the next marker.
-bool isAcceptableJpeg(std::span<const std::uint8_t> bytes, std::size_t at)
+[[nodiscard]] bool isAcceptableJpeg(std::span<const std::uint8_t> bytes, std::size_t at)
 {
     while (at + 1 < bytes.size()) {
         if (bytes[at] != 0xFF) {
@@ -66,7 +66,7 @@ std::uint32_t bigEndian32(std::span<const std::uint8_t> bytes, std::size_t at)
            bytes[at + 3];
 }
 
-bool isPng(std::span<const std::uint8_t> bytes)
+[[nodiscard]] bool isPng(std::span<const std::uint8_t> bytes)
 {
     static constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     return bytes.size() >= sizeof signature && std::equal(std::begin(signature), std::end(signature), bytes.begin());
@@ -79,7 +79,7 @@ bool isPng(std::span<const std::uint8_t> bytes)
 // up to IEND must lie within the file, and no empty IDAT chunk may precede
 // the image data. Chunks are walked as stb_image walks them; it stops at IEND
 // and needs no CRC after it.
-bool isAcceptablePng(std::span<const std::uint8_t> bytes)
+[[nodiscard]] bool isAcceptablePng(std::span<const std::uint8_t> bytes)
 {
     constexpr std::uint32_t iend = 0x49454E44;
     constexpr std::uint32_t idat = 0x49444154;
@@ -118,7 +118,7 @@ std::uint32_t littleEndian32(std::span<const std::uint8_t> bytes, std::size_t at
 // claiming millions of pixels decodes, for seconds, into a picture that is
 // not in the file (found by fuzzing). Only the last row may lack its padding.
 // Anything else is no BMP file and passes.
-bool holdsEveryBmpRow(std::span<const std::uint8_t> bytes, int width, int height)
+[[nodiscard]] bool holdsEveryBmpRow(std::span<const std::uint8_t> bytes, int width, int height)
 {
     if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M')
         return true;

@@ -39,7 +39,7 @@ public:
     const LoadedImage* CacheImage(std::string_view name, std::string_view type, std::uint32_t mask);
     const LoadedImage* FindImage(std::string_view name) const;
     const LoadedImage* FindOrLoadImage(std::string_view name, std::string_view type, std::uint32_t mask);
-    bool DropImage(std::string_view name);
+    [[nodiscard]] bool DropImage(std::string_view name);
     void DropAllImages();
     // Decodes every image again from the current sources with its stored type
     // and mask; an image that no longer loads is dropped, so it disappears

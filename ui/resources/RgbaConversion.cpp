@@ -33,7 +33,7 @@ Lanes loadLanes(const std::uint8_t* bytes)
 
 // Whether every lane of a comparison's result is true. The lanes are tested
 // in registers: a round trip through memory costs more than the conversion.
-bool allTrue(Lanes comparison)
+[[nodiscard]] bool allTrue(Lanes comparison)
 {
 #if defined(__SSE2__)
     return _mm_movemask_epi8(std::bit_cast<__m128i>(comparison)) == 0xFFFF;

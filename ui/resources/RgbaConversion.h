@@ -13,17 +13,17 @@ namespace pelmo::ui {
 // `convertEachPixel` on any machine.
 class RgbaConversion {
 public:
-    static bool convert(std::uint8_t* bytes, std::size_t count, std::uint32_t mask);
+    [[nodiscard]] static bool convert(std::uint8_t* bytes, std::size_t count, std::uint32_t mask);
 
     // One pixel at a time.
-    static bool convertEachPixel(std::uint8_t* bytes, std::size_t count, std::uint32_t mask);
+    [[nodiscard]] static bool convertEachPixel(std::uint8_t* bytes, std::size_t count, std::uint32_t mask);
     // Opaque runs four pixels at a time, with the target's baseline vectors.
-    static bool convertWithBaselineVectors(std::uint8_t* bytes, std::size_t count, std::uint32_t mask);
+    [[nodiscard]] static bool convertWithBaselineVectors(std::uint8_t* bytes, std::size_t count, std::uint32_t mask);
     // Whether the processor has the wide vectors (AVX2) of the next one.
-    static bool hasWideVectors();
+    [[nodiscard]] static bool hasWideVectors();
     // Opaque runs eight pixels at a time with AVX2; without them, the
     // baseline vectors.
-    static bool convertWithWideVectors(std::uint8_t* bytes, std::size_t count, std::uint32_t mask);
+    [[nodiscard]] static bool convertWithWideVectors(std::uint8_t* bytes, std::size_t count, std::uint32_t mask);
 };
 
 } // namespace pelmo::ui

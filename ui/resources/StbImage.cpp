@@ -20,7 +20,7 @@
 
 namespace pelmo::ui::stb {
 
-bool info(const std::uint8_t* bytes, int length, int* width, int* height)
+[[nodiscard]] bool info(const std::uint8_t* bytes, int length, int* width, int* height)
 {
     int components = 0;
     return stbi_info_from_memory(bytes, length, width, height, &components) != 0;

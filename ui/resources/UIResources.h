@@ -26,7 +26,7 @@ class UIResources {
 public:
     // The application object's settings, or none.
     static void Install(UIResourceSettings* settings);
-    static bool Installed();
+    [[nodiscard]] static bool Installed();
 
     static void SetProgramModule(const ResourceModule* module);
     static const ResourceModule* GetProgramModule();

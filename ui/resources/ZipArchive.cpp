@@ -28,7 +28,7 @@ std::uint32_t read32(const std::vector<std::uint8_t>& bytes, std::size_t at)
            (static_cast<std::uint32_t>(bytes[at + 2]) << 16) | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
 }
 
-bool sameName(std::string_view a, std::string_view b)
+[[nodiscard]] bool sameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));

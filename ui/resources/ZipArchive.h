@@ -19,7 +19,7 @@ public:
     enum class Status { Ok, NotFound, Empty, TooLarge, Failed };
 
     // None when the bytes are not a zip archive this reader understands.
-    static std::optional<ZipArchive> open(std::vector<std::uint8_t> bytes);
+    [[nodiscard]] static std::optional<ZipArchive> open(std::vector<std::uint8_t> bytes);
 
     // Extracts the item whose name matches `name` without regard to ASCII
     // case. An item larger than `limit` bytes is TooLarge; a deflate stream

@@ -85,7 +85,7 @@ void appendControl(std::string& json, const ControlEntry& entry, bool& first)
 
 // Whether a control counts as selected: a chosen option, a selected list
 // item, or the page a tab layout shows.
-bool isSelected(CControlUI& control)
+[[nodiscard]] bool isSelected(CControlUI& control)
 {
     if (auto* option = static_cast<COptionUI*>(control.AsInterface("Option")))
         return option->IsSelected();

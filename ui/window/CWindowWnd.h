@@ -29,7 +29,7 @@ public:
     platform::WindowHandle GetHWND() const { return window_; }
     // The window system given to Create; only valid after it.
     platform::WindowSystem& Windows() const;
-    bool HasWindowSystem() const { return windows_ != nullptr; }
+    [[nodiscard]] bool HasWindowSystem() const { return windows_ != nullptr; }
 
     // Makes the window on `windows`, which it belongs to from now on. Returns
     // the window, or none when the class or the window cannot be made.
@@ -58,8 +58,8 @@ protected:
     platform::WindowHandle window_ = platform::NoWindow;
 
 private:
-    bool RegisterWindowClass();
-    bool RegisterSuperclass();
+    [[nodiscard]] bool RegisterWindowClass();
+    [[nodiscard]] bool RegisterSuperclass();
     static platform::LResult WindowProcedure(platform::WindowSystem& windows, platform::WindowHandle window, unsigned message, platform::WParam wParam,
                                              platform::LParam lParam);
     static platform::LResult SuperclassProcedure(platform::WindowSystem& windows, platform::WindowHandle window, unsigned message,
