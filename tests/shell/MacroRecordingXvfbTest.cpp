@@ -21,24 +21,35 @@ namespace n = pelmo::app::names;
 
 namespace {
 
-using MacroRecordingOnX = test::XvfbTest<test::ProgramTest>;
+class MacroRecordingOnX : public test::XvfbTest<test::ProgramTest> {
+protected:
+    // Starts the program on the Xvfb server, makes a new macro on the macro
+    // page and starts recording into it; `ignoreDelays` records no pauses.
+    void startRecordingANewMacro(bool ignoreDelays)
+    {
+        std::unique_ptr<platform::WindowSystem> server = connect();
+        ASSERT_TRUE(server);
+        ASSERT_TRUE(startOn(std::move(server)));
+        ASSERT_TRUE(settle());
+        ui::CUIManager& manager = window().Manager();
+        dynamic_cast<ui::COptionUI*>(control(n::kMacroManageBtn.name))->Activate();
+        windows().loop().runUntil([] { return false; }, 100);
+        manager.DispatchNotification(control(n::kMacroNewBtn.name), "click");
+        auto& page = *window().MacroPage();
+        page.rebuildNameList();
+        if (ignoreDelays)
+            dynamic_cast<ui::COptionUI*>(control(n::kIgnoreDelayOption.name))->Select(true, false);
+        manager.DispatchNotification(control(n::kMacroRecordBtn.name), "click");
+        ASSERT_TRUE(page.recording());
+    }
+};
 
 // Presses made with XTest while another program's window has the focus
 // reach the macro through XInput2, and an apply sends exactly that macro.
 TEST_F(MacroRecordingOnX, RecordsKeysTypedIntoAnotherWindowAndAppliesThemToTheMouse)
 {
-    std::unique_ptr<platform::WindowSystem> server = connect();
-    ASSERT_TRUE(server);
-    ASSERT_TRUE(startOn(std::move(server)));
-    ASSERT_TRUE(settle());
+    ASSERT_NO_FATAL_FAILURE(startRecordingANewMacro(false));
     ui::CUIManager& manager = window().Manager();
-    dynamic_cast<ui::COptionUI*>(control(n::kMacroManageBtn.name))->Activate();
-    windows().loop().runUntil([] { return false; }, 100);
-    manager.DispatchNotification(control(n::kMacroNewBtn.name), "click");
-    auto& page = *window().MacroPage();
-    page.rebuildNameList();
-    manager.DispatchNotification(control(n::kMacroRecordBtn.name), "click");
-    ASSERT_TRUE(page.recording());
 
     Display* other = XOpenDisplay(xvfb.display().c_str());
     ASSERT_TRUE(other);
@@ -83,19 +94,8 @@ TEST_F(MacroRecordingOnX, RecordsKeysTypedIntoAnotherWindowAndAppliesThemToTheMo
 // mouse once the macro plays.
 TEST_F(MacroRecordingOnX, RecordsThePressAndReleaseOfClicksMadeOverItsOwnWindow)
 {
-    std::unique_ptr<platform::WindowSystem> server = connect();
-    ASSERT_TRUE(server);
-    ASSERT_TRUE(startOn(std::move(server)));
-    ASSERT_TRUE(settle());
+    ASSERT_NO_FATAL_FAILURE(startRecordingANewMacro(true));
     ui::CUIManager& manager = window().Manager();
-    dynamic_cast<ui::COptionUI*>(control(n::kMacroManageBtn.name))->Activate();
-    windows().loop().runUntil([] { return false; }, 100);
-    manager.DispatchNotification(control(n::kMacroNewBtn.name), "click");
-    auto& page = *window().MacroPage();
-    page.rebuildNameList();
-    dynamic_cast<ui::COptionUI*>(control(n::kIgnoreDelayOption.name))->Select(true, false);
-    manager.DispatchNotification(control(n::kMacroRecordBtn.name), "click");
-    ASSERT_TRUE(page.recording());
 
     // Over the event list: nothing there reacts to these buttons.
     const platform::Rect list = control(n::kMacroItemList.name)->GetPos();

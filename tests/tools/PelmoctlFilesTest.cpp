@@ -57,6 +57,12 @@ void giveLongMacro(app::SettingsStore& store, std::size_t keys)
     }
 }
 
+// A .zrp file: the front of the data folder's settings, one profile's size.
+void writeProfileFile(const std::string& path)
+{
+    std::ofstream(path, std::ios::binary) << std::string(sizeof(app::AppProfile), '\x01');
+}
+
 void playMacroOn(app::AppProfile& profile, std::size_t button)
 {
     profile.buttonFunction[button] = app::code(app::ButtonFunction::Macro);
@@ -65,7 +71,7 @@ void playMacroOn(app::AppProfile& profile, std::size_t button)
 
 TEST_F(PelmoctlFiles, ExportWritesThroughAPipeOrStandardOutputAndNeverReplacesThem)
 {
-    ASSERT_TRUE(std::filesystem::copy_file(allProfile(), home.file("p.zrp")));
+    writeProfileFile(home.file("p.zrp"));
     ASSERT_EQ(run({"export", home.file("p.zrp"), home.file("p.json")}, false).status, 0);
     const std::string json = slurp(home.file("p.json"));
 
@@ -95,7 +101,7 @@ TEST_F(PelmoctlFiles, ExportWritesThroughAPipeOrStandardOutputAndNeverReplacesTh
 
 TEST_F(PelmoctlFiles, ExportAndImportRefuseToWriteOverTheirOwnInputByAnyName)
 {
-    ASSERT_TRUE(std::filesystem::copy_file(allProfile(), home.file("p.zrp")));
+    writeProfileFile(home.file("p.zrp"));
     ASSERT_EQ(run({"export", home.file("p.zrp"), home.file("p.json")}, false).status, 0);
     std::filesystem::create_symlink(home.file("p.json"), home.file("link.json"));
     std::filesystem::create_hard_link(home.file("p.zrp"), home.file("hard.zrp"));
@@ -125,7 +131,7 @@ TEST_F(PelmoctlFiles, ExportAndImportRefuseToWriteOverTheirOwnInputByAnyName)
 
 TEST_F(PelmoctlFiles, ImportRefusesAJsonFileTooLargeOrWithBytesAfterItsValue)
 {
-    ASSERT_TRUE(std::filesystem::copy_file(allProfile(), home.file("p.zrp")));
+    writeProfileFile(home.file("p.zrp"));
     ASSERT_EQ(run({"export", home.file("p.zrp"), home.file("p.json")}, false).status, 0);
     const std::string json = slurp(home.file("p.json"));
     const std::string withNul = json + std::string(1, '\0') + "junk";

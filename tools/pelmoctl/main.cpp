@@ -622,7 +622,7 @@ int reset(CtlSession& session, const std::vector<std::string>& args)
     const auto bytes = platform::readWholeFile(input, record.size() + 1);
     std::string problem;
     if (!bytes)
-        problem = "cannot open " + input;
+        problem = "cannot read " + input + ": " + std::strerror(errno);
     else if (bytes->empty())
         problem = input + " is empty";
     else if (bytes->size() > record.size())
