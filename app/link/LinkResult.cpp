@@ -136,6 +136,12 @@ std::string LinkResult::describe() const
     case LinkStep::QueryFirmware:
         return whatHappened(api) + " when asked for its firmware version";
     case LinkStep::WriteProfile:
+        // The library refuses a profile before sending it only when its
+        // macros hold more events than the mouse keeps.
+        if (api == ApiResult::Rejected)
+            return "pelmo_api refused to send " + profile + ": its macros hold more events than the mouse keeps "
+                   "(128 in one macro, 164 in all of one profile's); "
+                + whichReached(profilesWritten, profilesNotWritten, profilesInDoubt);
         return whatHappened(api) + " while " + profile + " was written; "
             + whichReached(profilesWritten, profilesNotWritten, profilesInDoubt);
     case LinkStep::SelectProfile:

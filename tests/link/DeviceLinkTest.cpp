@@ -328,16 +328,17 @@ const ApplyFault kApplyFaults[] = {
      "again"},
     {"profile 3 carries more macro events than the mouse takes", giveProfile3TooManyMacroEvents,
      LinkStep::WriteProfile, 2, 0b11011, 0b00100, 0, 0,
-     "pelmo_api refused the request while profile 3 was written; profiles 1, 2, 4 and 5 reached the mouse, profile "
-     "3 did not"},
+     "pelmo_api refused to send profile 3: its macros hold more events than the mouse keeps (128 in one macro, 164 "
+     "in all of one profile's); profiles 1, 2, 4 and 5 reached the mouse, profile 3 did not"},
     {"profile 3 is refused and the mouse is gone after it",
      [](DeviceLinkTest& t) {
          giveProfile3TooManyMacroEvents(t);
          t.faults().unplugAfterTransfers = 8;
      },
      LinkStep::WriteProfile, 2, 0b00011, 0b00100, 0b11000, 0,
-     "pelmo_api refused the request while profile 3 was written; profiles 1 and 2 reached the mouse, profile 3 did "
-     "not, profiles 4 and 5 may be partly written: apply again"},
+     "pelmo_api refused to send profile 3: its macros hold more events than the mouse keeps (128 in one macro, 164 "
+     "in all of one profile's); profiles 1 and 2 reached the mouse, profile 3 did not, profiles 4 and 5 may be "
+     "partly written: apply again"},
 };
 INSTANTIATE_TEST_SUITE_P(Faults, FailedApplyTest, ::testing::ValuesIn(kApplyFaults),
                          [](const auto& param) { return std::to_string(param.index); });
