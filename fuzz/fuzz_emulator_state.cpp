@@ -20,11 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         report[0] = 0x60;
         report[1] = command;
         report[5] = state->currentProfile;
-        mouse.setFeature(report.data(), report.size());
-        mouse.getFeature(report.data(), report.size());
+        static_cast<void>(mouse.setFeature(report.data(), report.size()));
+        static_cast<void>(mouse.getFeature(report.data(), report.size()));
     }
     report.assign(1041, 0);
     report[0] = 0x61;
-    mouse.getFeature(report.data(), report.size());
+    static_cast<void>(mouse.getFeature(report.data(), report.size()));
     return 0;
 }

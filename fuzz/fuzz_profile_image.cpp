@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (macro.eventCount > PELMO_MAX_MACRO_EVENTS)
             __builtin_trap();
     std::array<std::uint8_t, 2048> rebuilt;
-    pelmo::device::encodeProfileImage(*record, rebuilt);
+    // A record the mouse cannot hold is refused; only a crash is a finding.
+    static_cast<void>(pelmo::device::encodeProfileImage(*record, rebuilt));
     return 0;
 }

@@ -80,14 +80,16 @@ inline void readEveryField(const app::SettingsStore& store, const app::MacroLibr
 inline void editMacros(app::MacroLibrary& library, std::uint8_t seed)
 {
     const int slot = seed % 16;
-    library.createMacro();
-    library.renameMacro(slot, "Macro_1");
-    library.insertEvent(slot, app::MacroEventKind::EventKeyDown, " A ", seed % 5);
-    library.appendEvent(slot, app::MacroEventKind::EventDelay, app::delaySecondsText(seed));
-    library.setDelay(slot, seed % 7, 1 + seed);
-    library.deleteEvent(slot, seed % 9);
+    // Each edit is tried whether or not the one before was refused: a
+    // refusal is as much a path to explore as a change.
+    static_cast<void>(library.createMacro());
+    static_cast<void>(library.renameMacro(slot, "Macro_1"));
+    static_cast<void>(library.insertEvent(slot, app::MacroEventKind::EventKeyDown, " A ", seed % 5));
+    static_cast<void>(library.appendEvent(slot, app::MacroEventKind::EventDelay, app::delaySecondsText(seed)));
+    static_cast<void>(library.setDelay(slot, seed % 7, 1 + seed));
+    static_cast<void>(library.deleteEvent(slot, seed % 9));
     library.deleteMacro(seed % 3); // its save goes to a folder that does not exist
-    library.clearEvents(slot);
+    static_cast<void>(library.clearEvents(slot));
 }
 
 } // namespace pelmo::fuzz

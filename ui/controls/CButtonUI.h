@@ -29,7 +29,7 @@ public:
     // The Tab key and the cursor when enabled; the Tab key only otherwise.
     unsigned ControlFlags() const override;
     // Sends "click" when the button is visible and enabled.
-    [[nodiscard]] bool Activate() override;
+    bool Activate() override;
 
     unsigned GetState() const { return state_; }
 

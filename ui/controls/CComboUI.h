@@ -27,7 +27,7 @@ public:
     void* AsInterface(std::string_view name) override;
     unsigned ControlFlags() const override { return UIFLAG_TABSTOP; }
     // Opens the drop-down (and sends "dropdown") unless it is open.
-    [[nodiscard]] bool Activate() override;
+    bool Activate() override;
     // The current item's text.
     std::string GetText() const override;
 
@@ -43,7 +43,7 @@ public:
     // selection with its keys). Fails for index < 0, an empty combo, or an
     // item that is hidden, disabled or no list item; an index past the end
     // means the last item.
-    [[nodiscard]] bool SelectItemAt(int index, bool takeFocus = false) override;
+    bool SelectItemAt(int index, bool takeFocus = false) override;
     void HandleEvent(UIEvent& event) override;
 
     const std::string& GetDropBoxAttributes() const { return dropBoxAttributes_; }

@@ -43,10 +43,10 @@ public:
     // disabled or no list item, leaving the selection alone; an item that
     // refuses selection leaves none. The new item is scrolled into view
     // before "itemselect" (new index, old index) goes out.
-    [[nodiscard]] bool SelectItemAt(int index, bool takeFocus = false) override;
+    bool SelectItemAt(int index, bool takeFocus = false) override;
     CListHeaderUI* GetHeader() const override { return header_; }
     CContainerUI* GetList() const override;
-    [[nodiscard]] bool ExpandItem(int index, bool expand = true) override;
+    bool ExpandItem(int index, bool expand = true) override;
     int GetExpandedItem() const override { return expanded_; }
     void HandleEvent(UIEvent& event) override;
 

@@ -26,7 +26,7 @@ public:
     void* AsInterface(std::string_view name) override;
     // Keeps the option's group membership with the manager it is bound to.
     void SetManager(CUIManager* manager, CControlUI* parent, bool initialise = true) override;
-    [[nodiscard]] bool Activate() override;
+    bool Activate() override;
 
     [[nodiscard]] bool IsSelected() const { return selected_; }
     // Changes the selection; an unchanged state does nothing. Selecting a

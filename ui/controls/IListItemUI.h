@@ -19,9 +19,9 @@ public:
     [[nodiscard]] virtual bool IsSelected() const = 0;
     // Selecting an item also makes it its owner's current item. False when
     // the item cannot be selected (it is disabled).
-    [[nodiscard]] virtual bool Select(bool selected = true) = 0;
+    virtual bool Select(bool selected = true) = 0;
     [[nodiscard]] virtual bool IsExpanded() const = 0;
-    [[nodiscard]] virtual bool Expand(bool expand = true) = 0;
+    virtual bool Expand(bool expand = true) = 0;
     // The background (for its state) and the text.
     virtual void DrawItem(UIDC& dc, const platform::Rect& rect) = 0;
     virtual void DrawItemText(UIDC& dc, const platform::Rect& rect) = 0;

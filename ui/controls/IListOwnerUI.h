@@ -14,7 +14,7 @@ class IListOwnerUI {
 public:
     virtual ListItemSettings& GetItemSettings() = 0;
     virtual int GetCurSel() const = 0;
-    [[nodiscard]] virtual bool SelectItemAt(int index, bool takeFocus = false) = 0;
+    virtual bool SelectItemAt(int index, bool takeFocus = false) = 0;
     virtual void HandleEvent(UIEvent& event) = 0;
 
 protected:

@@ -14,7 +14,7 @@ public:
     virtual CContainerUI* GetList() const = 0;
     // Expanding lets an item show more (an item decides what); without
     // multi-expanding, one item at a time is expanded.
-    [[nodiscard]] virtual bool ExpandItem(int index, bool expand = true) = 0;
+    virtual bool ExpandItem(int index, bool expand = true) = 0;
     virtual int GetExpandedItem() const = 0;
 
 protected:

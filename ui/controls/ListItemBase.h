@@ -22,7 +22,7 @@ template <class Base>
 class ListItemBase : public Base, public IListItemUI {
 public:
     void* AsInterface(std::string_view name) override;
-    [[nodiscard]] bool Activate() override;
+    bool Activate() override;
     // A disabled item loses its hot state.
     void SetEnabled(bool enabled = true) override;
 
@@ -31,9 +31,9 @@ public:
     IListOwnerUI* GetOwner() const override { return owner_; }
     void SetOwner(IListOwnerUI* owner) override { owner_ = owner; }
     [[nodiscard]] bool IsSelected() const override { return selected_; }
-    [[nodiscard]] bool Select(bool selected = true) override;
+    bool Select(bool selected = true) override;
     [[nodiscard]] bool IsExpanded() const override { return false; }
-    [[nodiscard]] bool Expand(bool) override { return false; }
+    bool Expand(bool) override { return false; }
 
     void HandleEvent(UIEvent& event) override;
     void ApplyAttribute(std::string_view name, std::string_view value) override;

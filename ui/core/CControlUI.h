@@ -70,7 +70,7 @@ public:
     // The view of this object as the named interface ("Control", ...), or none.
     virtual void* AsInterface(std::string_view name);
     virtual unsigned ControlFlags() const { return 0; }
-    [[nodiscard]] virtual bool Activate();
+    virtual bool Activate();
     CUIManager* GetManager() const { return manager_; }
     virtual void SetManager(CUIManager* manager, CControlUI* parent, bool initialise = true);
     CControlUI* GetParent() const { return parent_; }
