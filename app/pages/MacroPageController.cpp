@@ -144,6 +144,7 @@ MacroPageController::MacroPageController(MacroPageContext context)
         return stop && stop->GetPos().contains(at.x, at.y);
     });
     context_.macros.setReplacedHandler([this] { rebuildNameList(); });
+    offerDefaultDelays();
 }
 
 MacroPageController::~MacroPageController()
@@ -175,6 +176,16 @@ std::string MacroPageController::editText(std::string_view name) const
 {
     ui::CControlUI* edit = context_.manager.LookupControl(name);
     return edit ? edit->GetText() : std::string();
+}
+
+void MacroPageController::offerDefaultDelays()
+{
+    // The delay boxes offer 50 ms, so recording with a fixed delay and
+    // inserting a delay work before anything is typed; a box left empty,
+    // also by a language change, gets the offer back.
+    for (const n::ControlName* name : {&n::kDefaultDelayTimeEdit, &n::kInsertDelayTimeEdit, &n::kEditDelayTimeEdit})
+        if (ui::CControlUI* edit = context_.manager.LookupControl(name->name); edit && edit->GetText().empty())
+            edit->SetText("50");
 }
 
 void MacroPageController::notice(std::string_view text) const
@@ -280,6 +291,14 @@ bool MacroPageController::OnCommand(unsigned id)
     const MouseButton button = kMenuButtons[index / 3];
     const std::string_view stored = mouseButtonName(button, 0);
     const unsigned action = index % 3; // up, down, click
+    // A click goes in whole or not at all: a lone press would hold the
+    // button down whenever the macro plays.
+    if (action == 2 && context_.macros.eventCount(currentMacro_) + 2 > kEventsPerMacro) {
+        notice("A click needs room for two events, its press and its release, and this macro holds " +
+               std::to_string(context_.macros.eventCount(currentMacro_)) +
+               " of 256. Delete an event before adding a click.");
+        return true;
+    }
     if (events->GetCount() == 0) {
         if (action == 1 || action == 2)
             addEventItem(MacroEventKind::EventMouseDown, stored, false, 0);
@@ -311,6 +330,7 @@ void MacroPageController::OnRawInput(const platform::RawInputPacket& packet)
 
 void MacroPageController::OnLanguageChanged()
 {
+    offerDefaultDelays();
     rebuildEventList(currentMacro_);
 }
 

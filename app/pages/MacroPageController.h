@@ -95,6 +95,7 @@ private:
     ui::CListUI* eventList() const;
     ui::CEditUI* nameEdit(int slot) const;
     std::string editText(std::string_view name) const;
+    void offerDefaultDelays();
     void notice(std::string_view text) const;
     // Says so when the current macro has no room for another event.
     void noticeIfFull() const;

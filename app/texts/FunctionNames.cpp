@@ -5,14 +5,14 @@ namespace pelmo::app {
 // English, Traditional Chinese, Simplified Chinese, German. The blanks pad
 // the names inside the fixed-width assignment buttons and are kept as they
 // are, uneven ones included.
-// FIXME: the Simplified Chinese "Browser Backward" is written with the
-// traditional character 頁; it waits for a translator's review.
+// The Simplified Chinese "Browser Backward" once carried the traditional
+// character 頁; it is written 页 like its "Browser Forward" neighbour.
 const std::array<LanguageTexts, kFunctionNameRows> FunctionNameTable = {{
     {{"Left Click", " 左鍵 ", " 左键 ", " Linksklick "}},
     {{"Right Click", " 右鍵 ", " 右键 ", " Rechtsklick "}},
     {{"Scroll Wheel Click", " 滾輪 ", " 滚轮 ", " Mausrad-Taste "}},
     {{"Browser Forward ", " 下一頁 ", " 下一页 ", " Browser vor "}},
-    {{"Browser Backward", " 上一頁 ", " 上一頁 ", " Browser zurück "}},
+    {{"Browser Backward", " 上一頁 ", " 上一页 ", " Browser zurück "}},
     {{"Scroll Up ", " 向上滾動 ", " 向上滚动 ", " Hochscrollen "}},
     {{"Scroll Down", " 向下滾動 ", " 向下滚动 ", " Runterscrollen "}},
     {{"DPI Up", " DPI 調升 ", " DPI 调升 ", " dpi erhöhen "}},

@@ -128,9 +128,18 @@ void XInput2RawInput::readEvents()
         case XI_RawKeyRelease: {
             // The key as key messages name it: by its label for letters and
             // digits, by its place where the layout names no key of the table.
+            // A raw event carries no modifiers, so the keyboard's state now
+            // (Num Lock above all, for the keypad) gives the keysym the press
+            // produced, as a key message has it.
             const auto keycode = static_cast<KeyCode>(raw->detail);
-            const auto key = X11KeyMap::fromKeyPress(keycode, XkbKeycodeToKeysym(display, keycode, 0, 0),
-                                                     XkbKeycodeToKeysym(display, keycode, 0, 1));
+            XkbStateRec state{};
+            XkbGetState(display, XkbUseCoreKbd, &state);
+            KeySym produced = NoSymbol;
+            unsigned consumed = 0;
+            if (!XkbLookupKeySym(display, keycode, XkbBuildCoreState(state.mods, state.group), &consumed, &produced))
+                produced = NoSymbol;
+            const auto key = X11KeyMap::fromKeyPress(keycode, XkbKeycodeToKeysym(display, keycode, state.group, 0),
+                                                     XkbKeycodeToKeysym(display, keycode, state.group, 1), produced);
             deliver(RawInputPacket::key(key ? recorderVirtualKey(key->virtualKey) : 0,
                                         cookie->evtype == XI_RawKeyPress, time));
             break;

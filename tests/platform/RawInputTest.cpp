@@ -12,6 +12,7 @@
 #include "tests/support/XvfbTest.h"
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 using namespace pelmo;
 using namespace pelmo::platform;
@@ -191,6 +192,56 @@ TEST_F(XInput2RawInputOnXvfb, HearsKeysAndButtonsSentToAnotherProgramsWindow)
                           "left down", "left up", "wheel-up down", "wheel-up up", "back down", "back up"}));
     for (std::size_t i = 1; i < got.size(); ++i)
         EXPECT_GE(got[i].time, got[i - 1].time) << "monotonic time stamps";
+}
+
+// Raw key events carry no modifiers: the keypad is read at the level Num
+// Lock gives it, as key messages read it.
+TEST_F(XInput2RawInputOnXvfb, NamesKeypadKeysByTheLevelNumLockGivesThem)
+{
+    std::unique_ptr<WindowSystem> windows = connect();
+    ASSERT_TRUE(windows);
+    std::string error;
+    auto source = XInput2RawInput::open(windows->backend(), xvfb.display(), &error);
+    ASSERT_TRUE(source) << error;
+    ForeignWindow other(xvfb.display());
+    ASSERT_TRUE(other.x);
+
+    constexpr unsigned kNumLock = 0x90;
+    struct Case {
+        bool numLock;
+        Seen expected;
+    } cases[] = {
+        // Keypad 7, 5 and the decimal point, as the key table names them.
+        {true, {"key 103 down", "key 103 up", "key 101 down", "key 101 up", "key 110 down", "key 110 up"}},
+        // Home, Clear and Delete.
+        {false, {"key 36 down", "key 36 up", "key 12 down", "key 12 up", "key 46 down", "key 46 up"}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.numLock ? "Num Lock on" : "Num Lock off");
+        std::vector<RawInputPacket> got;
+        source->start([&](const RawInputPacket& packet) {
+            if (packet.virtualKey != kNumLock)
+                got.push_back(packet);
+        });
+        windows->loop().runUntil([] { return false; }, 100);
+        if (each.numLock)
+            input->tap(kNumLock);
+        // The keypad's 7, 5 and decimal point, by the keysyms that name
+        // only those keys.
+        for (unsigned long key : {XK_KP_Home, XK_KP_Begin, XK_KP_Delete})
+            ASSERT_TRUE(input->tapKeysym(key));
+        windows->loop().runUntil([&] { return got.size() >= each.expected.size(); }, 3000);
+        windows->loop().runUntil([] { return false; }, 100);
+        source->stop();
+        // Off again only once every key has been read with it on.
+        if (each.numLock)
+            input->tap(kNumLock);
+
+        Seen seen;
+        for (const RawInputPacket& packet : got)
+            seen.push_back(describe(packet));
+        EXPECT_EQ(seen, each.expected);
+    }
 }
 
 TEST_F(XInput2RawInputOnXvfb, HearsTheReleaseOfAClickOnAWindowThatHoldsThePointerUntilThen)

@@ -11,6 +11,7 @@
 #include "platform/window/WindowMessages.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "ui/controls/CComboUI.h"
 #include "ui/controls/CEditUI.h"
 #include "ui/controls/CListUI.h"
 #include "ui/controls/COptionUI.h"
@@ -177,6 +178,77 @@ TEST_F(MacroPage, EventCommandsChangeTheListAndTheRecordTogether)
     click(n::kDeleteMouseEventBtn.name);
     EXPECT_EQ(events().size(), 5u);
     EXPECT_EQ(events(), storedEvents(0));
+}
+
+// The three delay boxes offer 50 ms from the start and through a language
+// change, so a recording with a fixed delay and an inserted delay work
+// without typing first.
+TEST_F(MacroPage, TheDelayBoxesHoldFiftyAtStartAndAfterALanguageChange)
+{
+    newMacros(1);
+    chooseMacro(0);
+    auto* languages = dynamic_cast<ui::CComboUI*>(control(n::kSelectLanguageCmb.name));
+    ASSERT_NE(languages, nullptr);
+    auto* useDefault = dynamic_cast<ui::COptionUI*>(control(n::kInsertDefaultDelayOption.name));
+    ASSERT_NE(useDefault, nullptr);
+    for (int language : {0, 2}) {
+        SCOPED_TRACE(language);
+        if (language != program->LanguageIndex()) {
+            languages->SelectItemAt(language);
+            windows().loop().runUntilIdle();
+            ASSERT_EQ(program->LanguageIndex(), language);
+        }
+        for (const app::names::ControlName* edit :
+             {&n::kDefaultDelayTimeEdit, &n::kInsertDelayTimeEdit, &n::kEditDelayTimeEdit})
+            EXPECT_EQ(control(edit->name)->GetText(), "50") << edit->name;
+        messages.shown.clear();
+
+        click(n::kInsertDelayTimeBtn.name);
+        EXPECT_EQ(lastMessage(), "");
+        ASSERT_FALSE(storedEvents(0).empty());
+        EXPECT_EQ(storedEvents(0).back(), "0.050 Sec Delay ");
+
+        if (!useDefault->IsSelected())
+            click(n::kInsertDefaultDelayOption.name);
+        ASSERT_TRUE(useDefault->IsSelected());
+        click(n::kMacroRecordBtn.name);
+        EXPECT_EQ(lastMessage(), "");
+        EXPECT_TRUE(page().recording());
+        click(n::kMacroRecordStopBtn.name);
+        EXPECT_FALSE(page().recording());
+    }
+}
+
+// A click is a press and a release; a macro near its 256 events takes both
+// or neither, and says so once.
+TEST_F(MacroPage, AClickGoesInWholeOrIsRefusedWithOneNotice)
+{
+    struct Case {
+        int held;
+        std::size_t after;
+        std::size_t notices;
+    } cases[] = {{254, 256, 0}, {255, 255, 1}, {256, 256, 1}};
+    int slot = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.held);
+        newMacros(1);
+        chooseMacro(slot);
+        for (int i = 0; i < each.held; ++i)
+            page().OnCommand(2200); // left button up
+        ASSERT_EQ(storedEvents(slot).size(), static_cast<std::size_t>(each.held));
+        messages.shown.clear();
+
+        page().OnCommand(2202); // left click: down and up
+        const Texts stored = storedEvents(slot);
+        EXPECT_EQ(stored.size(), each.after);
+        EXPECT_EQ(events(), stored);
+        EXPECT_EQ(messages.shown.size(), each.notices);
+        if (each.notices == 0)
+            EXPECT_EQ(Texts(stored.end() - 2, stored.end()), (Texts{kLeftDown, kLeftUp}));
+        else
+            EXPECT_NE(stored.back(), kLeftDown) << "no press without its release";
+        ++slot;
+    }
 }
 
 // The mouse plays delays that follow one another as one pause of their sum:

@@ -57,17 +57,24 @@ bool XTestInput::button(unsigned button, bool pressed)
     return true;
 }
 
+namespace {
+
+bool sendKey(Display* display, unsigned long keysym, bool pressed)
+{
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    if (code == 0)
+        return false;
+    XTestFakeKeyEvent(display, code, pressed ? True : False, CurrentTime);
+    XFlush(display);
+    return true;
+}
+
+} // namespace
+
 bool XTestInput::key(unsigned virtualKey, bool pressed)
 {
     const std::optional<unsigned long> keysym = platform::X11KeyMap::keysymFor(virtualKey);
-    if (!connection_ || !keysym)
-        return false;
-    const KeyCode code = XKeysymToKeycode(connection_->display, *keysym);
-    if (code == 0)
-        return false;
-    XTestFakeKeyEvent(connection_->display, code, pressed ? True : False, CurrentTime);
-    XFlush(connection_->display);
-    return true;
+    return connection_ && keysym && sendKey(connection_->display, *keysym, pressed);
 }
 
 bool XTestInput::click(int x, int y, unsigned buttonNumber)
@@ -76,5 +83,10 @@ bool XTestInput::click(int x, int y, unsigned buttonNumber)
 }
 
 bool XTestInput::tap(unsigned virtualKey) { return key(virtualKey, true) && key(virtualKey, false); }
+
+bool XTestInput::tapKeysym(unsigned long keysym)
+{
+    return connection_ && sendKey(connection_->display, keysym, true) && sendKey(connection_->display, keysym, false);
+}
 
 } // namespace pelmo::test

@@ -25,6 +25,9 @@ public:
     // Press and release.
     bool click(int x, int y, unsigned button = 1);
     bool tap(unsigned virtualKey);
+    // Press and release the key that carries the keysym, for keys that more
+    // than one virtual key names (the keypad's 7 is also its Home).
+    bool tapKeysym(unsigned long keysym);
 
 private:
     struct Connection;

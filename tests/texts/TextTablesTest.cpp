@@ -66,6 +66,8 @@ TEST(TextTables, KeepTheirBlanksAndLineFeedsExactly)
         {macroEventText(10, 3), "Einzeln runterscrollen   "},
         {text(FunctionNameTable, 3, 0), "Browser Forward "},
         {text(FunctionNameTable, 12, 1), " 左鍵三擊"},
+        {text(FunctionNameTable, 4, 1), " 上一頁 "},
+        {text(FunctionNameTable, 4, 2), " 上一页 "},
         {text(FunctionNameTable, 31, 2), "Macro_15"},
         {text(KeyPopupTextTable, KeyPopupText::SingleKeyTitle, 0), "Single    Key    Setting"},
         {text(KeyPopupTextTable, KeyPopupText::EditMacroDelayTitle, 1), " 編 輯 巨 集 列 裱 中 延 遲 時 間 "},
