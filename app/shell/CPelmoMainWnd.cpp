@@ -282,7 +282,7 @@ bool CPelmoMainWnd::SwallowWhileRecording(unsigned message, LParam lParam)
     };
     if (message == WM_MOUSEMOVE)
         return std::ranges::any_of(kStillWhileRecording,
-                                   [&](const names::ControlName& button) { return over(button.name, Rect{}); });
+                                   [&](const n::ControlName& button) { return over(button.name, Rect{}); });
     return message != WM_LBUTTONDOWN || !over(n::kMacroRecordStopBtn.name, kStopFallback);
 }
 
