@@ -393,6 +393,8 @@ struct Look {
     int language = -1;
     std::string delayText;
     int macroCount = -1;
+    int lightsOn = -1;
+    std::string profiles;
     int windows = -1;
     bool operator==(const Look&) const = default;
 };
@@ -417,6 +419,8 @@ TEST_F(MacroPage, WhileRecordingOnlyTheStopButtonTakesClicksAndKeysAreNotTyped)
         now.language = dynamic_cast<ui::CComboUI*>(control(n::kSelectLanguageCmb.name))->GetCurSel();
         now.delayText = control(n::kDefaultDelayTimeEdit.name)->GetText();
         now.macroCount = store().macroCount;
+        now.lightsOn = store().lightsOn;
+        now.profiles.assign(reinterpret_cast<const char*>(&store().profiles), sizeof store().profiles);
         now.windows = static_cast<int>(windows().topLevelWindows().size());
         return now;
     };
