@@ -75,6 +75,8 @@ ui::CControlUI* makeNameItem(int slot, std::string_view name)
     auto* edit = new ui::CEditUI;
     edit->ApplyAttributeString(
         R"(float="true" pos="3,-2,0,0" width="120" height="18" bkcolor="#00000000" textcolor="#00FFFFFF" readonly="true")");
+    // Until a rename opens it, a click on the name is a click on its row.
+    edit->SetMouseEnabled(false);
     edit->SetName(editName(slot));
     edit->SetText(displayText(name));
     auto* label = new ui::CLabelUI;
@@ -258,6 +260,7 @@ bool MacroPageController::OnNotification(ui::UINotification& notification)
             return false;
         edit->SetText(displayText(context_.macros.name(*slot)));
         edit->SetReadOnly(true);
+        edit->SetMouseEnabled(false);
         return true;
     }
     if (type == "itemclick") {
@@ -444,6 +447,8 @@ void MacroPageController::onNew(ui::CControlUI& sender)
         return;
     }
     names->Add(makeNameItem(*slot, context_.macros.name(*slot)));
+    // The new macro is the one the user goes on with (recording, events).
+    onNameChosen(*slot);
 }
 
 void MacroPageController::onRename()
@@ -456,6 +461,7 @@ void MacroPageController::onRename()
         return;
     edit->ApplyAttribute("font", "4");
     edit->SetReadOnly(false);
+    edit->SetMouseEnabled(true);
     edit->SetFocus();
 }
 
@@ -469,6 +475,7 @@ void MacroPageController::onNameReturn(ui::CEditUI& edit, int slot)
         return;
     edit.SetText(displayText(context_.macros.name(slot)));
     edit.SetReadOnly(true);
+    edit.SetMouseEnabled(false);
     ui::CListUI* names = nameList();
     if (names && names->GetCurSel() != slot) {
         currentMacro_ = slot;
@@ -586,8 +593,13 @@ void MacroPageController::setRecordImage(std::string_view image)
 void MacroPageController::onRecord()
 {
     ui::CListUI* names = nameList();
-    if (!names || names->GetCount() < 1 || names->GetCurSel() < 0 || recorder_.recording())
+    if (!names || recorder_.recording())
         return;
+    if (names->GetCount() < 1 || names->GetCurSel() < 0) {
+        notice(names->GetCount() < 1 ? "There is no macro to record into. Press New to make one, then Record."
+                                     : "Choose the macro to record into in the list, then press Record.");
+        return;
+    }
     auto* ignore = dynamic_cast<ui::COptionUI*>(context_.manager.LookupControl(n::kIgnoreDelayOption.name));
     auto* insert = dynamic_cast<ui::COptionUI*>(context_.manager.LookupControl(n::kInsertDefaultDelayOption.name));
     const std::string delayText = editText(n::kDefaultDelayTimeEdit.name);

@@ -77,6 +77,25 @@ std::string mousePicture(bool lit, std::size_t button)
 // Where a click passes while the mouse is missing, when the quit button
 // cannot be found.
 constexpr Rect kQuitFallback{801, 645, 955, 686};
+// Where the stop button would be if the layout lost it: no point is inside.
+constexpr Rect kStopFallback{367, 470, 270, 498};
+// The macro page's buttons that show no hover look while a macro records.
+constexpr std::array kStillWhileRecording = {n::kMacroNewBtn,       n::kMacroRenameBtn,      n::kMacroImportBtn,
+                                             n::kMacroExportBtn,    n::kMacroDeleteBtn,      n::kInsertDelayTimeBtn,
+                                             n::kEditDelayTimeBtn,  n::kInsertMouseEventBtn, n::kDeleteMouseEventBtn};
+
+bool isKeyMessage(unsigned message)
+{
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR || message == WM_SYSKEYDOWN
+           || message == WM_SYSKEYUP || message == WM_SYSCHAR;
+}
+
+bool isPressMessage(unsigned message)
+{
+    return message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN
+           || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK
+           || message == WM_MOUSEWHEEL;
+}
 
 } // namespace
 
@@ -229,6 +248,8 @@ LResult CPelmoMainWnd::HitTest(LParam lParam) const
 
 bool CPelmoMainWnd::PreFilter(unsigned message, LParam lParam)
 {
+    if (macroPage_ && macroPage_->recording())
+        return SwallowWhileRecording(message, lParam);
     if (message != WM_LBUTTONDOWN && message != WM_MOUSEMOVE)
         return false;
     // A transfer with the mouse is running: the window only paints.
@@ -244,6 +265,25 @@ bool CPelmoMainWnd::PreFilter(unsigned message, LParam lParam)
         return !passes.contains(at.x, at.y);
     }
     return true;
+}
+
+bool CPelmoMainWnd::SwallowWhileRecording(unsigned message, LParam lParam)
+{
+    // The recorder has already heard every key and button by now: keys are
+    // recorded, never typed into an edit, and only the stop button reacts.
+    if (isKeyMessage(message))
+        return true;
+    if (message != WM_MOUSEMOVE && !isPressMessage(message))
+        return false;
+    const Point at{xFromLParam(lParam), yFromLParam(lParam)};
+    const auto over = [&](std::string_view name, const Rect& fallback) {
+        const ui::CControlUI* control = manager_.LookupControl(name);
+        return (control ? control->GetPos() : fallback).contains(at.x, at.y);
+    };
+    if (message == WM_MOUSEMOVE)
+        return std::ranges::any_of(kStillWhileRecording,
+                                   [&](const n::ControlName& button) { return over(button.name, Rect{}); });
+    return message != WM_LBUTTONDOWN || !over(n::kMacroRecordStopBtn.name, kStopFallback);
 }
 
 void CPelmoMainWnd::HighlightMousePicture(LParam lParam)

@@ -128,6 +128,8 @@ private:
     platform::LResult HitTest(platform::LParam lParam) const;
     // True when the message is swallowed.
     [[nodiscard]] bool PreFilter(unsigned message, platform::LParam lParam);
+    // The pre-filter while a macro records.
+    [[nodiscard]] bool SwallowWhileRecording(unsigned message, platform::LParam lParam);
     void HighlightMousePicture(platform::LParam lParam);
     void EndLeftWarning();
 

@@ -407,7 +407,6 @@ TEST_F(MacroPage, ExportAddsTheExtensionAndAnUnreadableImportChangesNothing)
     EXPECT_EQ(names(), (Texts{"Macro_1", "Macro_2"}));
     EXPECT_TRUE(messages.shown.empty());
 
-    click(n::kMacroDeleteBtn.name); // deletes nothing: no macro is chosen
     chooseMacro(1);
     click(n::kMacroDeleteBtn.name);
     EXPECT_EQ(names(), (Texts{"Macro_1"}));
@@ -454,6 +453,98 @@ TEST_F(MacroPage, RecordingHearsOnlyTheStopButtonAndLeavesItsClickOut)
     EXPECT_EQ(events(), storedEvents(1));
     EXPECT_EQ(events().size(), 7u) << "neither the stop button's click nor a later key";
     EXPECT_EQ(test::fileBytes(program->Data().macroStorePath()).size(), 2053284u);
+}
+
+// What a click on a control could change, on screen and in the store.
+struct Look {
+    int page = -1;
+    std::string focus;
+    std::vector<bool> options;
+    int chosenMacro = -1;
+    int language = -1;
+    std::string delayText;
+    int macroCount = -1;
+    int lightsOn = -1;
+    std::string profiles;
+    int windows = -1;
+    bool operator==(const Look&) const = default;
+};
+
+TEST_F(MacroPage, WhileRecordingOnlyTheStopButtonTakesClicksAndKeysAreNotTyped)
+{
+    newMacros(2);
+    chooseMacro(1);
+    setText(n::kDefaultDelayTimeEdit, "50");
+    click(n::kMacroRecordBtn.name);
+    ASSERT_TRUE(page().recording());
+
+    const auto look = [&] {
+        Look now;
+        now.page = window().currentPage();
+        ui::CControlUI* focus = window().Manager().GetFocus();
+        now.focus = focus ? focus->GetName() : "";
+        for (const auto& option : {n::kMainControlBtn, n::kPerformanceBtn, n::kMacroManageBtn, n::kTechSupportBtn,
+                                   n::kLedLightOnOffOption, n::kIgnoreDelayOption, n::kInsertDefaultDelayOption})
+            now.options.push_back(dynamic_cast<ui::COptionUI*>(control(option.name))->IsSelected());
+        now.chosenMacro = list(n::kMacroNameList).GetCurSel();
+        now.language = dynamic_cast<ui::CComboUI*>(control(n::kSelectLanguageCmb.name))->GetCurSel();
+        now.delayText = control(n::kDefaultDelayTimeEdit.name)->GetText();
+        now.macroCount = store().macroCount;
+        now.lightsOn = store().lightsOn;
+        now.profiles.assign(reinterpret_cast<const char*>(&store().profiles), sizeof store().profiles);
+        now.windows = static_cast<int>(windows().topLevelWindows().size());
+        return now;
+    };
+    const Look before = look();
+    const std::string_view clicked[] = {
+        n::kMainControlBtn.name,      n::kPerformanceBtn.name,      n::kTechSupportBtn.name,
+        n::kLedLightOnOffOption.name, n::kSelectLanguageCmb.name,   n::kIgnoreDelayOption.name,
+        n::kInsertDefaultDelayOption.name, n::kDefaultDelayTimeEdit.name, "macro_file_name_1",
+        n::kMacroNewBtn.name,         n::kMacroDeleteBtn.name,
+    };
+    for (std::string_view name : clicked) {
+        click(name);
+        display->keyDown(0x39);
+        display->keyUp(0x39);
+        EXPECT_EQ(look(), before) << "after a click on " << name << " and a typed 9";
+    }
+    EXPECT_EQ(int{store().macroCount}, 2);
+
+    click(n::kMacroRecordStopBtn.name);
+    EXPECT_FALSE(page().recording());
+    EXPECT_EQ(events(), storedEvents(1));
+}
+
+TEST_F(MacroPage, NewChoosesTheNewMacroAndAClickOnANameChoosesItsRow)
+{
+    newMacros(3);
+    EXPECT_EQ(list(n::kMacroNameList).GetCurSel(), 2);
+    EXPECT_EQ(page().currentMacro(), 2);
+
+    click("macro_file_name_2");
+    EXPECT_EQ(list(n::kMacroNameList).GetCurSel(), 1);
+    EXPECT_EQ(page().currentMacro(), 1);
+
+    click(n::kMacroRecordBtn.name);
+    EXPECT_TRUE(page().recording()) << "the clicked macro records";
+    click(n::kMacroRecordStopBtn.name);
+
+    // A name opened for renaming takes clicks itself again.
+    click(n::kMacroRenameBtn.name);
+    auto* edit = dynamic_cast<ui::CEditUI*>(control("macro_file_name_2"));
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->IsMouseEnabled());
+    edit->SetText("Mine");
+    window().Manager().DispatchNotification(edit, "edit_return");
+    EXPECT_EQ(storedNames(), (Texts{"Macro_1", "Mine", "Macro_3"}));
+    EXPECT_FALSE(edit->IsMouseEnabled());
+}
+
+TEST_F(MacroPage, RecordWithoutAMacroSaysWhatIsMissing)
+{
+    click(n::kMacroRecordBtn.name);
+    EXPECT_FALSE(page().recording());
+    EXPECT_EQ(lastMessage(), "There is no macro to record into. Press New to make one, then Record.");
 }
 
 TEST_F(MacroPage, AnApplyThatWouldCutAMacroSaysSoBeforeTheConfirmation)

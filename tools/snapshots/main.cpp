@@ -45,10 +45,11 @@ const Scene kScenes[] = {
     {"page-performance", [](SnapshotSession& s) { return s.click(n::kPerformanceBtn.name); }},
     {"page-macro", [](SnapshotSession& s) { return s.click(n::kMacroManageBtn.name); }},
     // A new macro recorded from typed keys, with a fixed delay so that the
-    // picture is the same on every run. The macro stays for later scenes.
+    // picture is the same on every run; a second, empty macro shows the
+    // chosen row next to one that is not. The macros stay for later scenes.
     {"macro-recorded",
      [](SnapshotSession& s) {
-         if (!s.click(n::kMacroManageBtn.name) || !s.click(n::kMacroNewBtn.name)
+         if (!s.click(n::kMacroManageBtn.name) || !s.click(n::kMacroNewBtn.name) || !s.click(n::kMacroNewBtn.name)
              || !s.clickItem(n::kMacroNameList.name, 0) || !s.click(n::kInsertDefaultDelayOption.name)
              || !s.setText(n::kDefaultDelayTimeEdit.name, "50") || !s.click(n::kMacroRecordBtn.name))
              return false;
