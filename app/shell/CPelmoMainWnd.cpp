@@ -84,13 +84,13 @@ constexpr std::array kStillWhileRecording = {n::kMacroNewBtn,       n::kMacroRen
                                              n::kMacroExportBtn,    n::kMacroDeleteBtn,      n::kInsertDelayTimeBtn,
                                              n::kEditDelayTimeBtn,  n::kInsertMouseEventBtn, n::kDeleteMouseEventBtn};
 
-bool isKeyMessage(unsigned message)
+[[nodiscard]] bool isKeyMessage(unsigned message)
 {
     return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR || message == WM_SYSKEYDOWN
            || message == WM_SYSKEYUP || message == WM_SYSCHAR;
 }
 
-bool isPressMessage(unsigned message)
+[[nodiscard]] bool isPressMessage(unsigned message)
 {
     return message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN
            || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK
