@@ -97,7 +97,12 @@ void XInput2RawInput::select(bool on)
     }
     XIEventMask events{XIAllMasterDevices, sizeof mask, mask};
     XISelectEvents(impl_->display, DefaultRootWindow(impl_->display), &events, 1);
-    XFlush(impl_->display);
+    // A round trip, not a flush: the server may read another client's input
+    // before this connection's selection, and a click made right after
+    // Record would not be heard. Whatever arrived meanwhile was queued by
+    // Xlib, not left on the socket, so it is read here.
+    XSync(impl_->display, False);
+    readEvents();
 }
 
 void XInput2RawInput::start(Handler handler)
