@@ -458,6 +458,9 @@ void CPelmoMainWnd::OnWindowInit()
         notDetected_ = !deviceOpen_;
         if (notDetected_) {
             EndTransfer();
+            // Said at once: a window of empty fields would otherwise wait
+            // for a click to explain itself.
+            OpenNotDetectedPopup();
             return;
         }
         context_.link.connectMouse(context_.worker, *this, [this](const LinkResult&) {

@@ -58,12 +58,16 @@ TEST_F(PelmoMice, StartsWithItsShapedWindowAndShowsWhatTheMouseHolds)
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(PelmoMice, WithoutAMouseTheFirstClickOpensTheNotDetectedPopupAndOnlyQuitPasses)
+// Without a mouse the not-detected popup shows as soon as the window has
+// looked, not only at the first click; clicks then reach only Quit.
+TEST_F(PelmoMice, WithoutAMouseTheNotDetectedPopupShowsAtOnceAndOnlyQuitPasses)
 {
     faults().unplugged = 1;
     ASSERT_TRUE(start());
     ASSERT_TRUE(settle());
     EXPECT_TRUE(window().notDetected());
+    EXPECT_EQ(shown("PopupWnd"), 1);
+    EXPECT_TRUE(window().popupFlags() & app::CPelmoMainWnd::kNotDetectedPopup);
     click(n::kPerformanceBtn.name);
     EXPECT_EQ(shown("PopupWnd"), 1);
     EXPECT_EQ(window().currentPage(), 0);  // the click went nowhere
