@@ -359,7 +359,7 @@ LResult CPelmoMainWnd::HandleWindowMessage(unsigned message, WParam wParam, LPar
     }
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) {
-            Windows().postQuitMessage(0);
+            RequestClose();
             break;
         }
         result = CWindowWnd::HandleWindowMessage(message, wParam, lParam);
@@ -624,6 +624,23 @@ void CPelmoMainWnd::OpenPopup(int kind, std::uint32_t flag, ui::CControlUI& owne
         return;
     popup.release();
     popupFlags_ |= flag;
+}
+
+void CPelmoMainWnd::RequestClose()
+{
+    // The window manager's close (its button, Alt+F4) is the Quit button:
+    // the user confirms, and nothing waiting in the window is dropped
+    // unasked. Without the button to anchor the question the program quits.
+    ui::CControlUI* quit = manager_.LookupControl(n::kQuitBtn.name);
+    if (!quit) {
+        Windows().postQuitMessage(0);
+        return;
+    }
+    if (popupFlags_ & (kApplyPopup | kMasterResetPopup | kExitPopup))
+        return;
+    const Rect at = quit->GetPos();
+    OpenPopup(CPopupMessageWnd::kExit, kExitPopup, *quit,
+              Windows().clientToScreen(window_, Point{(at.left + at.right) / 2, (at.top + at.bottom) / 2}));
 }
 
 void CPelmoMainWnd::OpenNotDetectedPopup()

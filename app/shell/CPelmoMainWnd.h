@@ -143,6 +143,8 @@ private:
     // True when the type was a popup's answer.
     bool OnPopupAnswer(std::string_view type);
     void OpenPopup(int kind, std::uint32_t flag, ui::CControlUI& owner, platform::Point at);
+    // The window manager asks the window to close.
+    void RequestClose();
     // Shows the not-detected popup unless it shows already.
     void OpenNotDetectedPopup();
     void RequestApply();

@@ -81,6 +81,33 @@ TEST_F(PelmoMice, WithoutAMouseTheNotDetectedPopupShowsAtOnceAndOnlyQuitPasses)
     EXPECT_TRUE(display->quitReceived());
 }
 
+// The window manager's close (its button, Alt+F4) asks as the Quit button
+// does: cancelled, the program goes on; confirmed, it ends.
+TEST_F(PelmoMice, ClosingTheWindowFromOutsideAsksFirstAsQuitDoes)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(settle());
+    windows().nativeCloseRequested(window().GetHWND());
+    windows().loop().runUntilIdle();
+    EXPECT_EQ(shown("PopupWnd"), 1);
+    EXPECT_TRUE(window().popupFlags() & app::CPelmoMainWnd::kExitPopup);
+    EXPECT_FALSE(display->quitReceived());
+
+    windows().nativeCloseRequested(window().GetHWND()); // a second request asks nothing more
+    windows().loop().runUntilIdle();
+    EXPECT_EQ(shown("PopupWnd"), 1);
+    display->pressKey(VK_ESCAPE);
+    windows().loop().runUntilIdle();
+    EXPECT_EQ(shown("PopupWnd"), 0);
+    EXPECT_FALSE(display->quitReceived());
+
+    windows().nativeCloseRequested(window().GetHWND());
+    windows().loop().runUntilIdle();
+    display->pressKey(VK_RETURN);
+    windows().loop().runUntil([&] { return display->quitReceived(); }, 2000);
+    EXPECT_TRUE(display->quitReceived());
+}
+
 TEST_F(PelmoMice, ApplyReachesTheMouseAndTheFilesWhileTheWindowKeepsRunning)
 {
     ASSERT_TRUE(start());
