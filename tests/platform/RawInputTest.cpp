@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,17 +157,31 @@ struct ForeignWindow {
     Window window = 0;
 };
 
-using XInput2RawInputOnXvfb = test::XvfbTest<>;
+class XInput2RawInputOnXvfb : public test::XvfbTest<> {
+protected:
+    // The program's connection and a raw input source on the server, with
+    // another program's window in front; `events`: what that window takes.
+    void listenBesideAnotherWindow(long events = NoEventMask)
+    {
+        windows = connect();
+        ASSERT_TRUE(windows);
+        std::string error;
+        source = XInput2RawInput::open(windows->backend(), xvfb.display(), &error);
+        ASSERT_TRUE(source) << error;
+        other.emplace(xvfb.display(), events);
+        ASSERT_TRUE(other->x);
+    }
+
+    // Destroyed in reverse: the other window, then the source, which stops
+    // watching the connection's loop, then the connection.
+    std::unique_ptr<WindowSystem> windows;
+    std::unique_ptr<XInput2RawInput> source;
+    std::optional<ForeignWindow> other;
+};
 
 TEST_F(XInput2RawInputOnXvfb, HearsKeysAndButtonsSentToAnotherProgramsWindow)
 {
-    std::unique_ptr<WindowSystem> windows = connect();
-    ASSERT_TRUE(windows);
-    std::string error;
-    auto source = XInput2RawInput::open(windows->backend(), xvfb.display(), &error);
-    ASSERT_TRUE(source) << error;
-    ForeignWindow other(xvfb.display());
-    ASSERT_TRUE(other.x);
+    ASSERT_NO_FATAL_FAILURE(listenBesideAnotherWindow());
 
     input->tap(0x41); // before recording: not heard
     windows->loop().runUntil([] { return false; }, 200);
@@ -198,13 +213,7 @@ TEST_F(XInput2RawInputOnXvfb, HearsKeysAndButtonsSentToAnotherProgramsWindow)
 // Lock gives it, as key messages read it.
 TEST_F(XInput2RawInputOnXvfb, NamesKeypadKeysByTheLevelNumLockGivesThem)
 {
-    std::unique_ptr<WindowSystem> windows = connect();
-    ASSERT_TRUE(windows);
-    std::string error;
-    auto source = XInput2RawInput::open(windows->backend(), xvfb.display(), &error);
-    ASSERT_TRUE(source) << error;
-    ForeignWindow other(xvfb.display());
-    ASSERT_TRUE(other.x);
+    ASSERT_NO_FATAL_FAILURE(listenBesideAnotherWindow());
 
     constexpr unsigned kNumLock = 0x90;
     struct Case {
@@ -246,13 +255,7 @@ TEST_F(XInput2RawInputOnXvfb, NamesKeypadKeysByTheLevelNumLockGivesThem)
 
 TEST_F(XInput2RawInputOnXvfb, HearsTheReleaseOfAClickOnAWindowThatHoldsThePointerUntilThen)
 {
-    std::unique_ptr<WindowSystem> windows = connect();
-    ASSERT_TRUE(windows);
-    std::string error;
-    auto source = XInput2RawInput::open(windows->backend(), xvfb.display(), &error);
-    ASSERT_TRUE(source) << error;
-    ForeignWindow clickable(xvfb.display(), ButtonPressMask | ButtonReleaseMask);
-    ASSERT_TRUE(clickable.x);
+    ASSERT_NO_FATAL_FAILURE(listenBesideAnotherWindow(ButtonPressMask | ButtonReleaseMask));
 
     std::vector<RawInputPacket> got;
     source->start([&](const RawInputPacket& packet) { got.push_back(packet); });
