@@ -107,9 +107,10 @@ void ProfileFollower::settled()
     const MouseSession mouse(library_);
     if (!mouse.opened()) {
         const std::string reason = library_.lastDiagnostic();
-        warnOnce("cannot open the mouse to select profile " + std::to_string(*wanted) + " for " + who + ": "
-                 + (reason.empty() ? "no Pelmo mouse (USB 251f:1002) is connected" : reason)
-                 + "; it is selected when the mouse is back");
+        if (options_.log)
+            options_.log(who + ": profile " + std::to_string(*wanted) + " waits for the mouse");
+        warnOnce("cannot open the mouse: " + (reason.empty() ? "no Pelmo mouse (USB 251f:1002) is connected" : reason)
+                 + "; the profile for the window in front is selected when it is back");
         return;
     }
     std::uint8_t current = 0;
