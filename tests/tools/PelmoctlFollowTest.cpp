@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -198,6 +199,32 @@ TEST_F(PelmoctlFollow, AMousePluggedBackInGetsTheProfileOfTheWindowInFront)
     const std::string err = follower->err();
     ASSERT_NE(err.find("cannot open the mouse"), std::string::npos) << err;
     EXPECT_EQ(err.find("cannot open the mouse"), err.rfind("cannot open the mouse")) << err;
+}
+
+// How often the process has gone to sleep and woken since it started.
+long wakeUps(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    long count = 0;
+    while (std::getline(status, line))
+        if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
+            count += std::stol(line.substr(line.find(':') + 1));
+    return count;
+}
+
+TEST_F(PelmoctlFollow, AnIdleFollowerNeverWakes)
+{
+    ASSERT_EQ(run({"apps", "add", "alpha", "2"}).status, 0);
+    const Window alpha = clientWindow("alpha", "Alpha");
+    startFollower();
+    bringToFront(alpha);
+    ASSERT_TRUE(mouseReaches(2)) << follower->out();
+    // Settled: the timer is spent and nothing else happens.
+    std::this_thread::sleep_for(200ms);
+    const long before = wakeUps(follower->pid());
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(wakeUps(follower->pid()), before);
 }
 
 TEST_F(PelmoctlFollow, OneFollowerRunsPerSessionAndAStopSignalEndsIt)

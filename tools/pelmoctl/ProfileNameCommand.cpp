@@ -31,7 +31,11 @@ int refuse(const std::string& line, int status = 1)
 
 int profileArgument(CtlSession& session, const std::string& text, const std::string& what)
 {
+    // A number needs no names: no name can be one, and a damaged names file
+    // must not stop commands that never use a name.
     app::ProfileNames names;
+    if (const int number = names.profileFor(text))
+        return number;
     if (!readNames(session, names))
         return 0;
     if (const int profile = names.profileFor(text))
