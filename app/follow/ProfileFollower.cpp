@@ -106,6 +106,7 @@ void ProfileFollower::settled()
     }
     const MouseSession mouse(library_);
     if (!mouse.opened()) {
+        enabled_ = {};
         const std::string reason = library_.lastDiagnostic();
         if (options_.log)
             options_.log(who + ": profile " + std::to_string(*wanted) + " waits for the mouse");
@@ -127,13 +128,17 @@ void ProfileFollower::settled()
     }
     // A disabled profile is one the program would leave at its next apply,
     // so the rule is not followed into it.
-    auto record = std::make_unique<DeviceProfile>();
-    if (library_.readProfile(*wanted - 1, record.get()) != ApiResult::Ok) {
-        warnOnce("the mouse did not give profile " + std::to_string(*wanted) + " to check; it was not selected for "
-                 + who);
-        return;
+    std::optional<bool>& enabled = enabled_[static_cast<std::size_t>(*wanted - 1)];
+    if (!enabled) {
+        auto record = std::make_unique<DeviceProfile>();
+        if (library_.readProfile(*wanted - 1, record.get()) != ApiResult::Ok) {
+            warnOnce("the mouse did not give profile " + std::to_string(*wanted) + " to check; it was not selected "
+                     "for " + who);
+            return;
+        }
+        enabled = record->enabled != 0;
     }
-    if (record->enabled == 0) {
+    if (!*enabled) {
         warnOnce("profile " + std::to_string(*wanted) + " is disabled on the mouse, so it is not selected for " + who
                  + "; enable it with 'pelmoctl set --profile " + std::to_string(*wanted) + " enabled=on'");
         return;
@@ -228,7 +233,10 @@ int ProfileFollower::run(int stopFd)
             bool arrived = false;
             for (const platform::DeviceChange& change : monitor_->readChanges())
                 arrived = arrived || change.event == platform::DBT_DEVICEARRIVAL;
-            // A mouse plugged in again starts on a profile of its own.
+            // A mouse plugged in again starts on a profile of its own, and
+            // may be another mouse.
+            if (arrived)
+                enabled_ = {};
             if (arrived && front_) {
                 if (options_.log)
                     options_.log("a device arrived; the profile for the window in front is selected again");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -23,7 +24,8 @@ class DeviceLibrary;
 // source, the device monitor, the rules file's folder and a timer armed only
 // while a window is settling: nothing wakes it without an event.
 //
-// The mouse is opened only for a switch, so the desktop program and pelmoctl
+// A profile the mouse holds as disabled is not selected. The mouse is
+// opened only for a switch, so the desktop program and pelmoctl
 // can use it in between. A mouse that is missing or refuses is reported and
 // the follower goes on; when a device arrives (the mouse plugged in again)
 // the window in front's profile is selected again. The rules file is read
@@ -63,6 +65,10 @@ private:
     std::optional<platform::ActiveWindow> front_;
     int timerFd_ = -1;
     int rulesWatchFd_ = -1;
+    // Whether each profile is enabled on the mouse, as read before its first
+    // switch; forgotten when a device arrives or the mouse is away. Reading a
+    // profile takes the protocol 200 ms, more than the switch itself.
+    std::array<std::optional<bool>, 5> enabled_;
     // The last warning, said once until something else happens.
     std::string lastWarning_;
 };

@@ -201,6 +201,19 @@ TEST_F(PelmoctlFollow, AMousePluggedBackInGetsTheProfileOfTheWindowInFront)
     EXPECT_EQ(err.find("cannot open the mouse"), err.rfind("cannot open the mouse")) << err;
 }
 
+TEST_F(PelmoctlFollow, AProfileTheMouseHoldsAsDisabledIsNotSelected)
+{
+    ASSERT_EQ(run({"read"}).status, 0);
+    ASSERT_EQ(run({"set", "--profile", "4", "enabled=off"}).status, 0);
+    ASSERT_EQ(run({"apps", "add", "alpha", "4"}).status, 0);
+    const Window alpha = clientWindow("alpha", "Alpha");
+    startFollower();
+    bringToFront(alpha);
+    ASSERT_TRUE(waitUntil([&] { return follower->err().find("profile 4 is disabled") != std::string::npos; }, 3s))
+        << follower->err();
+    EXPECT_EQ(profileNow(), "profile: 1\n");
+}
+
 // How often the process has gone to sleep and woken since it started.
 long wakeUps(pid_t pid)
 {
