@@ -168,6 +168,9 @@ bool AppRules::remove(const std::string& application)
 
 std::optional<int> AppRules::profileFor(const std::vector<std::string>& names) const
 {
+    // No window in front (the bare desktop) is no application at all.
+    if (names.empty())
+        return std::nullopt;
     for (const AppRule& rule : rules_)
         if (std::ranges::any_of(names, [&](const std::string& name) { return sameApplication(rule.application, name); }))
             return rule.profile;

@@ -61,7 +61,8 @@ public:
 
     // The profile for a window the desktop names by `names` (class, instance,
     // app id, executable, in any order): the first rule naming one of them,
-    // else the no-match choice. None means stay.
+    // else the no-match choice. None means stay, as it does when no window
+    // is in front (no names).
     std::optional<int> profileFor(const std::vector<std::string>& names) const;
 
     // Why `application` cannot name an application (empty, too long, not

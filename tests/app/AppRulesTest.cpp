@@ -47,6 +47,7 @@ TEST_F(AppRulesTest, TheFirstRuleNamingAnyOfTheWindowsNamesWinsWithoutRegardToCa
     rules.setNoMatchProfile(1);
     EXPECT_EQ(rules.profileFor({"org.gnome.Terminal"}), 1);
     EXPECT_EQ(rules.profileFor({"GIMP"}), 2);
+    EXPECT_EQ(rules.profileFor({}), std::nullopt) << "the bare desktop is no application";
 }
 
 TEST_F(AppRulesTest, AddingAnApplicationAgainChangesItsProfileAndRemovingForgetsIt)
