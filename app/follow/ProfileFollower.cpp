@@ -186,6 +186,8 @@ int ProfileFollower::run(int stopFd)
     reloadRules();
     if (auto initial = source_.initialWindow())
         windowChanged(*initial);
+    if (auto window = source_.readChanges())
+        windowChanged(*window);
 
     enum Slot { Source, Timer, Monitor, Rules, Stop, Count };
     for (;;) {

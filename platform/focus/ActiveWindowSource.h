@@ -36,7 +36,9 @@ public:
     // Reads everything that waits, without blocking: the window in front
     // when that changed, none otherwise.
     virtual std::optional<ActiveWindow> readChanges() = 0;
-    // The window in front when the source was made, when the desktop said.
+    // The window in front now, when the desktop says. Asking may take in
+    // events that then wait in the source, so the owner calls readChanges
+    // once after it before waiting on the descriptor.
     virtual std::optional<ActiveWindow> initialWindow() { return std::nullopt; }
     // Whether the desktop has ended the connection; nothing more will come.
     virtual bool closed() const = 0;

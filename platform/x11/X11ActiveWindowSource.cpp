@@ -64,17 +64,24 @@ std::optional<ActiveWindow> X11ActiveWindowSource::initialWindow()
 
 std::optional<ActiveWindow> X11ActiveWindowSource::readChanges()
 {
-    bool changed = false;
-    while (XPending(state_->display) > 0) {
-        XEvent event;
-        XNextEvent(state_->display, &event);
-        if (event.type == PropertyNotify && event.xproperty.window == state_->root
-            && event.xproperty.atom == state_->activeWindow)
-            changed = true;
+    std::optional<ActiveWindow> latest;
+    for (;;) {
+        bool changed = false;
+        while (XPending(state_->display) > 0) {
+            XEvent event;
+            XNextEvent(state_->display, &event);
+            if (event.type == PropertyNotify && event.xproperty.window == state_->root
+                && event.xproperty.atom == state_->activeWindow)
+                changed = true;
+        }
+        if (!changed)
+            return latest;
+        latest = activeWindow();
+        // Events that arrived while the window's properties were read wait
+        // in Xlib's queue, where they would not wake the owner's poll.
+        if (XQLength(state_->display) == 0)
+            return latest;
     }
-    if (!changed)
-        return std::nullopt;
-    return activeWindow();
 }
 
 ActiveWindow X11ActiveWindowSource::activeWindow() const

@@ -180,8 +180,9 @@ TEST_F(PelmoctlFollow, AMousePluggedBackInGetsTheProfileOfTheWindowInFront)
     ASSERT_EQ(run({"apps", "add", "beta", "3"}).status, 0);
     const Window alpha = clientWindow("alpha", "Alpha");
     const Window beta = clientWindow("beta", "Beta");
-    startFollower();
+    // The window in front before the follower starts counts too.
     bringToFront(alpha);
+    startFollower();
     ASSERT_TRUE(mouseReaches(2)) << follower->out();
 
     ASSERT_EQ(run({"unplug"}).status, 0);
