@@ -70,20 +70,27 @@ protected:
         XFlush(display);
     }
 
-    void startFollower()
+    // Starts the follower in an X11 session; `desktop`, when given, makes it
+    // a Wayland session of that desktop (XDG_CURRENT_DESKTOP).
+    void startFollower(const std::string& desktop = {})
     {
         follower = std::make_unique<RunningProgram>(
             std::vector<std::string>{PELMOCTL, "--home", home.path(), "--emulate=" + statePath(), "follow",
                                      "--verbose"},
-            followerOutput.path(), [this] {
+            followerOutput.path(), [this, desktop] {
                 ::setenv("XDG_CONFIG_HOME", home.file("config").c_str(), 1);
                 ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
                 ::setenv("DISPLAY", xvfb.display().c_str(), 1);
                 ::unsetenv("WAYLAND_DISPLAY");
+                ::unsetenv("XDG_SESSION_TYPE");
                 ::unsetenv("SWAYSOCK");
                 ::unsetenv("I3SOCK");
                 ::unsetenv("HYPRLAND_INSTANCE_SIGNATURE");
                 ::unsetenv("PELMO_DEVICE");
+                if (!desktop.empty()) {
+                    ::setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+                    ::setenv("XDG_CURRENT_DESKTOP", desktop.c_str(), 1);
+                }
             });
         ASSERT_TRUE(waitUntil([this] { return follower->out().find("rules:") != std::string::npos; }, 5s))
             << follower->err();
@@ -239,6 +246,41 @@ TEST_F(PelmoctlFollow, AnIdleFollowerNeverWakes)
     const long before = wakeUps(follower->pid());
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(wakeUps(follower->pid()), before);
+}
+
+TEST_F(PelmoctlFollow, AWaylandDesktopThatHidesItsWindowsIsNamedOnceAndItsX11ProgramsAreFollowed)
+{
+    ASSERT_EQ(run({"apps", "add", "alpha", "2"}).status, 0);
+    const Window alpha = clientWindow("alpha", "Alpha");
+    struct Case {
+        const char* desktop;
+        const char* notice;
+    };
+    for (const Case& c : {Case{"ubuntu:GNOME", "GNOME on Wayland does not tell programs"},
+                          Case{"KDE", "KDE Plasma on Wayland does not tell programs"}}) {
+        ASSERT_EQ(run({"profile", "1"}).status, 0);
+        startFollower(c.desktop);
+        bringToFront(alpha);
+        EXPECT_TRUE(mouseReaches(2)) << follower->out();
+        const std::string err = follower->err();
+        EXPECT_NE(err.find(c.notice), std::string::npos) << err;
+        EXPECT_NE(err.find("only X11 programs (run through Xwayland) are followed"), std::string::npos) << err;
+        EXPECT_EQ(err.find("pelmoctl:"), err.rfind("pelmoctl:")) << "said once: " << err;
+        follower.reset();
+    }
+}
+
+TEST_F(PelmoctlFollow, WithoutADesktopToWatchItSaysSoAndEnds)
+{
+    inChild = [this] {
+        ::setenv("XDG_CONFIG_HOME", home.file("config").c_str(), 1);
+        for (const char* variable : {"SWAYSOCK", "I3SOCK", "HYPRLAND_INSTANCE_SIGNATURE", "WAYLAND_DISPLAY"})
+            ::unsetenv(variable);
+    };
+    const ProgramOutcome outcome = run({"follow"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "pelmoctl: there is no desktop session to follow: neither sway, i3, Hyprland nor an X "
+                           "display ($DISPLAY) is named in the environment; nothing can be followed\n");
 }
 
 TEST_F(PelmoctlFollow, OneFollowerRunsPerSessionAndAStopSignalEndsIt)
