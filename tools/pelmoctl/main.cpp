@@ -125,7 +125,7 @@ const std::map<std::string, const char*> kUsageTexts = {
     {"profile", "usage: pelmoctl profile [N]\n"
                 "Without N, says which on-board profile (1-5) the mouse uses. With N, makes profile N\n"
                 "the active one on the mouse and in the data folder's settings; a profile the mouse\n"
-                "holds as disabled is refused.\n"},
+                "holds as disabled is refused. N may also be a profile's name (see profile-name).\n"},
     {"profile-name",
      "usage: pelmoctl profile-name [--json] [N [NAME]]\n"
      "Without N, lists the five profiles' names; with N, says profile N's name; with NAME, names\n"
