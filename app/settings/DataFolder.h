@@ -5,7 +5,7 @@
 
 namespace pelmo::app {
 
-// Where the program keeps its data: profile/ (AllProfile, Macros),
+// Where the program keeps its data: profile/ (AllProfile, Macros, Names),
 // macro_files/ and config.ini. That is the program folder when the program
 // runs in place (portable use, the build tree) and the folder is writable,
 // else $XDG_DATA_HOME/pelmo/ (by default ~/.local/share/pelmo/); `--home DIR`
@@ -41,6 +41,7 @@ public:
     std::string macroFilesFolder() const { return folder_ + "macro_files/"; }
     std::string allProfilePath() const { return folder_ + "profile/AllProfile"; }
     std::string macroStorePath() const { return folder_ + "profile/Macros"; }
+    std::string profileNamesPath() const { return folder_ + "profile/Names"; }
     std::string configPath() const { return folder_ + "config.ini"; }
 
     // Creates the data folder with profile/ and macro_files/ where missing,

@@ -67,6 +67,15 @@ pelmoctl set button1|button1= button10= button11=|button2=
 pelmoctl set button4=ke|key:|
 pelmoctl set button4=dpi-|dpi-up dpi-down dpi-level-switch|key:
 pelmoctl restore-session --|--help|--json
+pelmoctl pro|profile profile-name|read
+pelmoctl profile-name |1 2 3 4 5|
+pelmoctl profile-name --|--json --help|--verbose
+pelmoctl follow --|--verbose --enable --disable --help|--json
+pelmoctl apps |list add remove default|1
+pelmoctl apps list --|--json|--verbose
+pelmoctl apps default |stay 1 2 3 4 5|list
+pelmoctl apps add gimp |1 2 3 4 5|stay
+pelmoctl apps remove gimp ||1 stay
 CASES
 
 # With '=' and ':' kept in the word, whole words come back.

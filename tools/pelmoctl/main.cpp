@@ -22,7 +22,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AppsCommand.h"
+#include "CommandStatus.h"
 #include "CtlSession.h"
+#include "FollowCommand.h"
+#include "ProfileNameCommand.h"
 #include "RestoreSession.h"
 #include "SettingEdits.h"
 #include "SettingsJson.h"
@@ -57,12 +61,18 @@ const std::map<std::string, const char*> kUsageTexts = {
          "  set [--profile N] [--no-apply | --verify] KEY=VALUE...\n"
          "                              change settings, save them and write them to the mouse\n"
          "  profile [N]                 show or select the mouse's active profile\n"
+         "  profile-name [--json] [N [NAME]]\n"
+         "                              show or set the profiles' names\n"
          "  read [--out FILE]           read the five profiles and the macros from the mouse\n"
          "  apply [--verify] [FILE]     write the settings to the mouse\n"
          "  apply --profile N FILE.zrp  load a profile file into profile N, then apply\n"
          "  lights on|off               switch the mouse's lighting\n"
          "  reset [--verify]            apply and save the factory settings\n"
          "  restore-session             put the active profile's pointer settings back into this session\n"
+         "  follow [--verbose | --enable | --disable]\n"
+         "                              select the profile of the application in front\n"
+         "  apps list [--json] | add APP N | remove APP | default stay|N\n"
+         "                              which profile follows which application\n"
          "  export INPUT OUTPUT.json    a settings, .zrp or .zrm file as JSON\n"
          "  import INPUT.json OUTPUT    JSON back into a settings, .zrp or .zrm file\n"
          "  unplug                      unplug the emulated mouse (--emulate only)\n"
@@ -75,6 +85,7 @@ const std::map<std::string, const char*> kUsageTexts = {
          "  --home DIR         keep the settings in DIR instead of the data folder\n"
          "  --quiet            no progress display\n"
          "\n"
+         "N, wherever a command takes a profile number, may also be a profile's name.\n"
          "Run 'pelmoctl COMMAND --help' for one command.\n"},
     {"info", "usage: pelmoctl info [--json]\n"
              "Says whether the mouse is found (and why not), its firmware version and its current\n"
@@ -114,7 +125,36 @@ const std::map<std::string, const char*> kUsageTexts = {
     {"profile", "usage: pelmoctl profile [N]\n"
                 "Without N, says which on-board profile (1-5) the mouse uses. With N, makes profile N\n"
                 "the active one on the mouse and in the data folder's settings; a profile the mouse\n"
-                "holds as disabled is refused.\n"},
+                "holds as disabled is refused. N may also be a profile's name (see profile-name).\n"},
+    {"profile-name",
+     "usage: pelmoctl profile-name [--json] [N [NAME]]\n"
+     "Without N, lists the five profiles' names; with N, says profile N's name; with NAME, names\n"
+     "profile N (an empty NAME removes its name). A name is at most 32 characters, is not a profile\n"
+     "number and names one profile only; wherever pelmoctl takes a profile number, it takes a name.\n"
+     "The names are kept in the data folder (profile/Names), never on the mouse. With --json, one\n"
+     "JSON line: [{\"profile\": 1, \"name\": \"...\"}, ...], or one such object for N.\n"},
+    {"follow",
+     "usage: pelmoctl follow [--verbose | --enable | --disable]\n"
+     "Makes the mouse's profile follow the application in front, by the rules that 'pelmoctl apps'\n"
+     "sets: once a window has stayed in front for 300 ms, its rule's profile is selected on the mouse\n"
+     "when the mouse uses another one. It runs until the desktop session ends or it is stopped\n"
+     "(SIGINT, SIGTERM); one follower runs per session. It follows X11 (also the X11 programs of a\n"
+     "Wayland session), sway, i3 and Hyprland; GNOME and KDE Plasma on Wayland do not tell programs\n"
+     "which of their own windows is in front, so there only X11 programs are followed. With --verbose,\n"
+     "each window change and each switch is logged on standard output. --enable and --disable add\n"
+     "and remove the login autostart entry that starts it ($XDG_CONFIG_HOME/autostart).\n"},
+    {"apps",
+     "usage: pelmoctl apps list [--json]\n"
+     "       pelmoctl apps add APP N\n"
+     "       pelmoctl apps remove APP\n"
+     "       pelmoctl apps default stay|N\n"
+     "Which profile follows which application ($XDG_CONFIG_HOME/pelmo/applications.json). APP is an\n"
+     "application as the desktop names it: its X11 WM_CLASS class or instance, its Wayland app_id,\n"
+     "or its executable's name; case does not matter. add makes profile N follow APP (or changes\n"
+     "APP's profile), remove drops APP's rule, default says what happens in front of an application\n"
+     "no rule names: stay on the current profile, or select profile N. N is a profile number or name.\n"
+     "With --json, list prints one JSON line: {\"rules\": [{\"application\": ..., \"profile\": N,\n"
+     "\"name\": ...}], \"no_match\": \"stay\" or N}.\n"},
     {"read", "usage: pelmoctl read [--out FILE]\n"
              "Reads the five profiles and the macros from the mouse and writes all settings to FILE\n"
              "(default: profile/AllProfile in the data folder).\n"},
@@ -429,13 +469,11 @@ int applyAndSave(CtlSession& session, const char* what, bool verify = false)
     return 0;
 }
 
-// A profile number 1-5 as the user gives it; 0 after saying what is wrong.
-int profileNumber(const std::string& number, const char* what)
+// A profile number 1-5, or a profile's name, as the user gives it; 0 after
+// saying what is wrong.
+int profileNumber(CtlSession& session, const std::string& number, const char* what)
 {
-    if (number.size() == 1 && number[0] >= '1' && number[0] <= '5')
-        return number[0] - '0';
-    fail(std::string(what) + " takes a profile number from 1 to 5, not '" + number.substr(0, 40) + "'");
-    return 0;
+    return tools::profileArgument(session, number, what);
 }
 
 int applySettings(CtlSession& session, const std::vector<std::string>& args)
@@ -445,7 +483,7 @@ int applySettings(CtlSession& session, const std::vector<std::string>& args)
     std::vector<std::string> files;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--profile" && i + 1 < args.size()) {
-            if (!(profile = profileNumber(args[++i], "--profile")))
+            if (!(profile = profileNumber(session, args[++i], "--profile")))
                 return kFailure;
         } else if (args[i] == "--verify") {
             verify = true;
@@ -485,7 +523,7 @@ int setSettings(CtlSession& session, const std::vector<std::string>& args)
     std::vector<std::string> edits;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--profile" && i + 1 < args.size()) {
-            if (!(profile = profileNumber(args[++i], "--profile")))
+            if (!(profile = profileNumber(session, args[++i], "--profile")))
                 return kFailure;
         } else if (args[i] == "--no-apply") {
             apply = false;
@@ -535,7 +573,7 @@ int profileCommand(CtlSession& session, const std::vector<std::string>& args)
 {
     if (args.size() > 1)
         return usage("profile");
-    const int wanted = args.empty() ? 0 : profileNumber(args[0], "profile");
+    const int wanted = args.empty() ? 0 : profileNumber(session, args[0], "profile");
     if (!args.empty() && !wanted)
         return kFailure;
 
@@ -916,6 +954,12 @@ int main(int argc, char** argv)
     // Runs at login, where a mouse may be missing: the library is not even loaded.
     if (command == "restore-session")
         return args.empty() ? tools::restoreSession(session) : usage(command);
+    if (command == "profile-name" || command == "apps" || command == "follow") {
+        const int status = command == "profile-name" ? tools::profileNameCommand(session, args)
+                           : command == "apps"       ? tools::appsCommand(session, args)
+                                                     : tools::followCommand(session, args);
+        return status == tools::kShowUsage ? usage(command) : status;
+    }
 
     if (!session.bindLibrary())
         return kFailure;
