@@ -26,7 +26,7 @@ int openState = PELMO_OPEN_NOT_FOUND;
 int openStateOf(platform::HidOpenFailure failure)
 {
     switch (failure) {
-    case platform::HidOpenFailure::None:
+    case platform::HidOpenFailure::NoFailure:
         return PELMO_OPEN_OPENED;
     case platform::HidOpenFailure::NotPermitted:
         return PELMO_OPEN_NOT_PERMITTED;
@@ -98,7 +98,7 @@ int openConfigurationInterface()
     for (const platform::HidInterfaceInfo& info : context.enumerate()) {
         if (!isConfigurationInterface(info))
             continue;
-        platform::HidOpenFailure failure = platform::HidOpenFailure::None;
+        platform::HidOpenFailure failure = platform::HidOpenFailure::NoFailure;
         auto handle = context.open(info.path, &failure);
         if (handle && !isTheMouse(*handle)) {
             const platform::HidDeviceId id = *handle->deviceId();

@@ -57,7 +57,7 @@ public:
 
 // What an open failure means to the user.
 enum class HidOpenFailure : std::uint8_t {
-    None,
+    NoFailure,
     NotPermitted, // the node is there but this user may not open it
     Busy,         // another program kept the mouse past the wait
     Gone,         // the node went away: the device was unplugged

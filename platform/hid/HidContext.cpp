@@ -68,7 +68,7 @@ std::unique_ptr<HidHandle> HidContext::open(const std::string& path, HidOpenFail
     HidOpenError error;
     std::unique_ptr<HidHandle> handle = backend_->open(path, error);
     if (failure)
-        *failure = handle ? HidOpenFailure::None : error.kind;
+        *failure = handle ? HidOpenFailure::NoFailure : error.kind;
     if (!handle) {
         trace("FAIL OPEN " + path + (error.errorNumber != 0 ? " " + errnoName(error.errorNumber) : std::string()));
         if (!error.message.empty())
