@@ -98,10 +98,10 @@ private:
         return false;
     }
 
-    // A report the kernel moved only in part is no report: its missing bytes
-    // would be read as zeros, and a short write leaves the request undone.
     enum class Direction { Sent, Received };
 
+    // A report the kernel moved only in part is no report: its missing bytes
+    // would be read as zeros, and a short write leaves the request undone.
     bool finish(int result, std::size_t length, Direction direction)
     {
         failureErrno_ = 0;
