@@ -147,6 +147,7 @@ TEST_F(HidrawPath, AnOpenThatFailsSaysWhyAndWhatItMeans)
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
+        TearDown();
         kernel_ = std::make_shared<FakeHidrawKernel>();
         SetUp();
         row.arrange(*kernel_);
@@ -155,7 +156,6 @@ TEST_F(HidrawPath, AnOpenThatFailsSaysWhyAndWhatItMeans)
         EXPECT_NE(lastDiagnostic().find(row.diagnosticMentions), std::string::npos) << lastDiagnostic();
         EXPECT_TRUE(kernel_->transfers().empty()) << "nothing may be sent to a node that is not the mouse's";
         holder.reset();
-        TearDown();
     }
 }
 

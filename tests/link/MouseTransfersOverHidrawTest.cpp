@@ -56,6 +56,7 @@ TEST_F(MouseTransfersOverHidraw, AFailedReadNamesWhatTheSystemSaidAndSavesNoProf
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
+        TearDown();
         kernel_ = std::make_shared<FakeHidrawKernel>();
         SetUp();
         row.arrange(*kernel_);
@@ -63,7 +64,6 @@ TEST_F(MouseTransfersOverHidraw, AFailedReadNamesWhatTheSystemSaidAndSavesNoProf
         EXPECT_FALSE(read.result.ok());
         EXPECT_EQ(read.profiles, nullptr);
         EXPECT_EQ(read.result.describe(), row.described);
-        TearDown();
     }
 }
 
