@@ -4,6 +4,7 @@
 #include "device/HidTransport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -20,8 +21,9 @@ namespace {
 // to the context it was opened through.
 std::unique_ptr<platform::HidHandle> featureHandle;
 
-// What the latest open came to, for Get_open_state.
-int openState = PELMO_OPEN_NOT_FOUND;
+// What the latest open came to, for Get_open_state, which a caller may ask
+// from another thread than the one that opened.
+std::atomic<int> openState{PELMO_OPEN_NOT_FOUND};
 
 int openStateOf(platform::HidOpenFailure failure)
 {
@@ -95,6 +97,7 @@ int openConfigurationInterface()
 
     // The first failure among the listed interfaces is the one reported.
     std::optional<platform::HidOpenFailure> firstFailure;
+    std::string firstReason;
     for (const platform::HidInterfaceInfo& info : context.enumerate()) {
         if (!isConfigurationInterface(info))
             continue;
@@ -113,13 +116,17 @@ int openConfigurationInterface()
             openState = PELMO_OPEN_OPENED;
             return 1;
         }
-        if (!firstFailure)
+        if (!firstFailure) {
             firstFailure = failure;
+            firstReason = context.lastDiagnostic();
+        }
     }
     if (!firstFailure) {
         context.diagnose("no Pelmo mouse (USB 251f:1002) is connected");
         openState = PELMO_OPEN_NOT_FOUND;
     } else {
+        if (context.lastDiagnostic() != firstReason)
+            context.diagnose(std::move(firstReason));
         openState = openStateOf(*firstFailure);
     }
     return 0;
