@@ -16,6 +16,8 @@ inline std::map<std::string, void*> inProcessEntryPoints()
     return {
         {"Open_ZR_device", reinterpret_cast<void*>(&Open_ZR_device)},
         {"Close_ZR_device", reinterpret_cast<void*>(&Close_ZR_device)},
+        {"Get_open_state", reinterpret_cast<void*>(&Get_open_state)},
+        {"Get_last_diagnostic", reinterpret_cast<void*>(&Get_last_diagnostic)},
         {"Get_fw_info", reinterpret_cast<void*>(&Get_fw_info)},
         {"Get_fw_version", reinterpret_cast<void*>(&Get_fw_version)},
         {"Get_current_profile_id", reinterpret_cast<void*>(&Get_current_profile_id)},

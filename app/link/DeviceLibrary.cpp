@@ -52,6 +52,7 @@ void DeviceLibrary::bindEntryPoints(const Resolver& resolve, platform::MessageBo
     bindEntry(resolve, "Set_LED_black_out", entries_.ledBlackOut, messages, programTitle);
     bindEntry(resolve, "Set_LED_black_out_off", entries_.ledBlackOutOff, messages, programTitle);
     entries_.lastDiagnostic = reinterpret_cast<int (*)(char*, int)>(resolve("Get_last_diagnostic"));
+    entries_.openState = reinterpret_cast<int (*)()>(resolve("Get_open_state"));
 }
 
 int DeviceLibrary::open() const
@@ -115,6 +116,11 @@ std::string DeviceLibrary::lastDiagnostic() const
     char line[1024];
     entries_.lastDiagnostic(line, sizeof line);
     return line;
+}
+
+int DeviceLibrary::openState() const
+{
+    return entries_.openState ? entries_.openState() : PELMO_OPEN_NOT_FOUND;
 }
 
 } // namespace pelmo::app

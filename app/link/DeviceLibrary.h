@@ -52,6 +52,10 @@ public:
     // Why the last open found no usable mouse; empty when the library cannot
     // say (this entry point is optional and its absence is not reported).
     std::string lastDiagnostic() const;
+    // What the last open came to: one of the library's PELMO_OPEN_ values,
+    // PELMO_OPEN_NOT_FOUND when the library cannot say (the entry point is
+    // optional, as the diagnostic is).
+    int openState() const;
 
 private:
     // Opening and closing belong to MouseSession, which pairs them.
@@ -71,6 +75,7 @@ private:
         ApiResult (*ledBlackOut)() = nullptr;
         ApiResult (*ledBlackOutOff)() = nullptr;
         int (*lastDiagnostic)(char*, int) = nullptr;
+        int (*openState)() = nullptr;
     };
 
     std::unique_ptr<platform::SharedLibrary> library_;

@@ -123,6 +123,13 @@ void LinkResult::countProfileWrite(int profile, ApiResult result)
 
 std::string LinkResult::describe() const
 {
+    // A transfer whose cause is known says what happened instead of
+    // "stopped answering", which would send the user after the wrong fault.
+    const auto whatHappened = [this](ApiResult result) {
+        if (result == ApiResult::TransferFailed && !cause.empty())
+            return cause;
+        return app::whatHappened(result);
+    };
     const std::string profile = "profile " + std::to_string(failedProfile + 1);
     switch (failedStep) {
     case LinkStep::None:

@@ -42,6 +42,10 @@ struct [[nodiscard]] LinkResult {
     std::string sessionError;
     // Why an apply sent nothing (LinkStep::Refused): the fields out of range.
     std::string refusal;
+    // Why the failed transfer failed, when the library could say: the
+    // system's error by name ("the mouse refused the report (EPIPE)") or
+    // a reply cut short, as the start of a sentence.
+    std::string cause;
 
     [[nodiscard]] bool ok() const { return opened && failedStep == LinkStep::None; }
     // The mouse may hold a mix of old and new settings: only another apply

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include "app/link/LinkResult.h"
+
 namespace pelmo::app {
 
 class DeviceLibrary;
@@ -20,9 +24,19 @@ public:
     [[nodiscard]] bool opened() const { return opened_; }
     const DeviceLibrary& library() const { return library_; }
 
+    // Counts `api` against `step` as LinkResult::check does and, for the
+    // exchange's first failure, keeps the library's reason for it.
+    bool check(LinkResult& result, LinkStep step, ApiResult api, int profile = -1) const;
+
+    // Why the latest command failed, as the library says it (the system's
+    // error, a reply cut short); empty when it names nothing beyond what it
+    // already said when the session opened.
+    std::string failureCause() const;
+
 private:
     const DeviceLibrary& library_;
     bool opened_;
+    std::string diagnosticAtOpen_;
 };
 
 } // namespace pelmo::app

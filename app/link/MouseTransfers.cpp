@@ -2,6 +2,7 @@
 
 #include "app/link/DeviceLibrary.h"
 #include "app/link/MouseSession.h"
+#include "app/settings/StoreDefaults.h"
 #include "platform/time/Clock.h"
 
 namespace pelmo::app {
@@ -22,13 +23,18 @@ FirmwareAnswer queryFirmwareIn(const MouseSession& session)
     FirmwareAnswer answer;
     answer.result = LinkResult::openedOk();
     FirmwareInfo info;
-    if (answer.result.check(LinkStep::QueryFirmware,
-                            session.library().getFirmwareInfo(&info.version, &info.infoA, &info.infoB)))
+    if (session.check(answer.result, LinkStep::QueryFirmware,
+                      session.library().getFirmwareInfo(&info.version, &info.infoA, &info.infoB)))
         answer.firmware = info;
     return answer;
 }
 
 } // namespace
+
+std::string firmwareVersionForUser(std::uint16_t version)
+{
+    return version == kFirmwareNotReady ? "not ready" : firmwareVersionText(version);
+}
 
 MouseTransfers::MouseTransfers(const DeviceLibrary& library, platform::Clock& clock)
     : library_(library)
@@ -47,12 +53,12 @@ MouseRead MouseTransfers::readProfiles() const
     read.result = LinkResult::openedOk();
     auto profiles = std::make_unique<DeviceProfiles>();
     for (int p = 0; p < kProfiles; ++p)
-        if (!read.result.check(LinkStep::ReadProfile,
-                               library_.readProfile(p, &(*profiles)[static_cast<std::size_t>(p)]), p))
+        if (!session.check(read.result, LinkStep::ReadProfile,
+                           library_.readProfile(p, &(*profiles)[static_cast<std::size_t>(p)]), p))
             return read;
 
     std::uint8_t id = 0;
-    if (!read.result.check(LinkStep::QueryProfile, library_.getCurrentProfile(&id)))
+    if (!session.check(read.result, LinkStep::QueryProfile, library_.getCurrentProfile(&id)))
         return read;
     // A mouse that names a profile it cannot have is taken to be on its first.
     read.currentProfile = id < kProfileCount ? id : 0;
@@ -77,11 +83,14 @@ LinkResult MouseTransfers::writeProfiles(DeviceProfiles& profiles, int selectInd
     // mouse, the closer it comes to what the user asked for, and the result
     // says which did not.
     for (int p = 0; p < kProfiles; ++p) {
+        const bool firstFailure = result.failedStep == LinkStep::None;
         result.countProfileWrite(p, library_.writeProfile(p, &profiles[static_cast<std::size_t>(p)]));
+        if (firstFailure && result.failedStep != LinkStep::None)
+            result.cause = session.failureCause();
         clock_.sleepMs(kPauseAfterProfileWriteMs);
     }
     clock_.sleepMs(kPauseBeforeProfileSelectMs);
-    result.check(LinkStep::SelectProfile, library_.setCurrentProfile(selectIndex), selectIndex);
+    session.check(result, LinkStep::SelectProfile, library_.setCurrentProfile(selectIndex), selectIndex);
     return result;
 }
 
@@ -116,7 +125,7 @@ LinkResult MouseTransfers::switchLights(bool on) const
     if (!session.opened())
         return LinkResult::notOpened();
     LinkResult result = LinkResult::openedOk();
-    result.check(LinkStep::Lighting, on ? library_.lightsOn() : library_.lightsOff());
+    session.check(result, LinkStep::Lighting, on ? library_.lightsOn() : library_.lightsOff());
     return result;
 }
 

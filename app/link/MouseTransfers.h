@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/link/LinkResult.h"
 #include "app/link/ProfileConversion.h"
@@ -16,6 +17,10 @@ class DeviceLibrary;
 
 // The version the firmware reports while it is not ready yet.
 inline constexpr std::uint16_t kFirmwareNotReady = 0xCCCC;
+
+// The version as a user reads it: "not ready" for kFirmwareNotReady, which
+// is no version at all, else the stored form ("V1.23").
+std::string firmwareVersionForUser(std::uint16_t version);
 
 // What the firmware query answers. The two info bytes mean nothing to the
 // program; they are kept as the mouse sent them.

@@ -127,6 +127,17 @@ PELMO_API int Close_FeatureDevice(void);
 PELMO_API int SetFeature(unsigned char* report, unsigned int length);
 PELMO_API int GetFeature(unsigned char* report, unsigned int length);
 
+/* What the last Open_ZR_device came to, for a caller that tells the user
+ * more than "not found"; PELMO_OPEN_NOT_FOUND before the first. */
+#define PELMO_OPEN_NOT_FOUND 0     /* no mouse is connected */
+#define PELMO_OPEN_OPENED 1
+#define PELMO_OPEN_NOT_PERMITTED 2 /* connected, but this user may not open it (no udev rule, not at the seat) */
+#define PELMO_OPEN_BUSY 3          /* another program kept it longer than the open waits */
+#define PELMO_OPEN_GONE 4          /* unplugged while it was being opened */
+#define PELMO_OPEN_WRONG_DEVICE 5  /* its node belonged to another device when opened */
+#define PELMO_OPEN_FAILED 6        /* connected, but it could not be opened for another reason */
+PELMO_API int Get_open_state(void);
+
 /* Why the last Open_ZR_device found no usable mouse, as one line (for
  * example a node that exists but may not be opened, with the fix), or why a
  * transfer since then failed when the cause is known. Otherwise it names a

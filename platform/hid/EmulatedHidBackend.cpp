@@ -84,6 +84,8 @@ public:
 
     std::string failureReason() const override { return failure_; }
 
+    std::optional<HidDeviceId> deviceId() const override { return HidDeviceId{kVendorId, kProductId}; }
+
     // Writes the state back whenever anything of it changed (fault counters
     // move on every transfer). A mouse whose state cannot be kept fails the
     // transfer: going on in memory would forget what the caller wrote.
@@ -175,7 +177,7 @@ std::unique_ptr<HidHandle> EmulatedHidBackend::open(const std::string& path, Hid
         }
     }
     if (!mouse_->plugged()) {
-        error = {ENODEV, "cannot open " + path + ": the emulated mouse is unplugged"};
+        error = {ENODEV, "cannot open " + path + ": the emulated mouse is unplugged", HidOpenFailure::Gone};
         return nullptr;
     }
     // Saving at once creates a missing state file and shows that the state

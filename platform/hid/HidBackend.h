@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,16 @@ struct HidInterfaceInfo {
     [[nodiscard]] bool hasCollection(HidUsage wanted) const;
 };
 
+// The vendor and product of the device behind an opened node.
+struct HidDeviceId {
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    friend bool operator==(const HidDeviceId&, const HidDeviceId&) = default;
+};
+
 // An opened interface. Buffers include the report-id byte at index 0, as the
-// kernel's feature-report calls expect.
+// kernel's feature-report calls expect. A transfer succeeds only when the
+// whole report moved.
 class HidHandle {
 public:
     virtual ~HidHandle() = default;
@@ -37,13 +46,35 @@ public:
     // Why the last transfer failed, when the handle knows more than the
     // device not answering; empty otherwise.
     virtual std::string failureReason() const { return {}; }
+    // The errno of the last failed transfer; 0 when it had no system cause.
+    virtual int failureErrorNumber() const { return 0; }
+    // For a short transfer: how many bytes did move; -1 otherwise.
+    virtual long failureByteCount() const { return -1; }
+    // Who the node belongs to now, as the system reports it for the opened
+    // node itself; nothing when the backend has no such question.
+    virtual std::optional<HidDeviceId> deviceId() const { return std::nullopt; }
+};
+
+// What an open failure means to the user.
+enum class HidOpenFailure : std::uint8_t {
+    NoFailure,
+    NotPermitted, // the node is there but this user may not open it
+    Busy,         // another program kept the mouse past the wait
+    Gone,         // the node went away: the device was unplugged
+    WrongDevice,  // the node is not, or no longer, the device that was listed
+    Other,
 };
 
 // Why an open failed, for the caller's diagnostics.
 struct HidOpenError {
     int errorNumber = 0;  // errno, 0 when the failure has no system cause
     std::string message;  // one line naming the node and, where there is one, the fix
+    HidOpenFailure kind = HidOpenFailure::Other;
 };
+
+// "EPIPE" for EPIPE, as diagnostics and the trace name a system error;
+// "errno N" for a number the C library does not name.
+std::string errnoName(int errorNumber);
 
 // One way of reaching HID interfaces: the kernel's hidraw nodes, or the
 // emulated mouse. State lives on the backend object, never in globals.

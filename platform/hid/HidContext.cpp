@@ -29,7 +29,12 @@ std::unique_ptr<HidBackend> HidContext::backendFromEnvironment()
     } else {
         if (!selection.empty() && selection != "hidraw")
             debugOutput("PELMO_DEVICE=" + std::string(selection) + " is not known; using hidraw");
-        backend = std::make_unique<HidrawBackend>();
+        // Another sysfs root and device folder stand a tree of fixture
+        // nodes in for the system's, as the backend's own tests do.
+        const char* sysfsRoot = std::getenv("PELMO_HIDRAW_SYSFS");
+        const char* deviceRoot = std::getenv("PELMO_HIDRAW_DEV");
+        backend = std::make_unique<HidrawBackend>(sysfsRoot && *sysfsRoot ? sysfsRoot : "/sys/class/hidraw",
+                                                  deviceRoot && *deviceRoot ? deviceRoot : "/dev");
     }
     return backend;
 }
@@ -58,12 +63,14 @@ std::vector<HidInterfaceInfo> HidContext::enumerate()
     return backend_->enumerate();
 }
 
-std::unique_ptr<HidHandle> HidContext::open(const std::string& path)
+std::unique_ptr<HidHandle> HidContext::open(const std::string& path, HidOpenFailure* failure)
 {
     HidOpenError error;
     std::unique_ptr<HidHandle> handle = backend_->open(path, error);
+    if (failure)
+        *failure = handle ? HidOpenFailure::NoFailure : error.kind;
     if (!handle) {
-        trace("FAIL OPEN " + path);
+        trace("FAIL OPEN " + path + (error.errorNumber != 0 ? " " + errnoName(error.errorNumber) : std::string()));
         if (!error.message.empty())
             diagnose(error.message);
         return nullptr;
@@ -83,9 +90,7 @@ void HidContext::close(std::unique_ptr<HidHandle>& handle)
 bool HidContext::setFeature(HidHandle& handle, const std::uint8_t* report, std::size_t length)
 {
     if (!handle.setFeature(report, length)) {
-        trace("FAIL SET " + std::to_string(length));
-        if (std::string reason = handle.failureReason(); !reason.empty())
-            diagnose(std::move(reason));
+        traceFailure("SET", handle, length);
         return false;
     }
     if (trace_)
@@ -96,14 +101,30 @@ bool HidContext::setFeature(HidHandle& handle, const std::uint8_t* report, std::
 bool HidContext::getFeature(HidHandle& handle, std::uint8_t* report, std::size_t length)
 {
     if (!handle.getFeature(report, length)) {
-        trace("FAIL GET " + std::to_string(length));
-        if (std::string reason = handle.failureReason(); !reason.empty())
-            diagnose(std::move(reason));
+        traceFailure("GET", handle, length);
         return false;
     }
     if (trace_)
         trace_->transfer("GET", report, length);
     return true;
+}
+
+void HidContext::traceFailure(std::string_view verb, const HidHandle& handle, std::size_t length)
+{
+    // "FAIL GET 1041 EPIPE", or "FAIL GET 1041 SHORT 64" for a report that
+    // moved only in part.
+    std::string line = "FAIL " + std::string(verb) + " " + std::to_string(length);
+    if (const long moved = handle.failureByteCount(); moved >= 0)
+        line += " SHORT " + std::to_string(moved);
+    else if (const int errorNumber = handle.failureErrorNumber(); errorNumber != 0)
+        line += " " + errnoName(errorNumber);
+    trace(line);
+    // A failure without a known cause leaves no reason behind, so a reason
+    // from an earlier transfer is never taken for this one's.
+    if (std::string reason = handle.failureReason(); !reason.empty())
+        diagnose(std::move(reason));
+    else
+        clearDiagnostic();
 }
 
 void HidContext::sleepMs(std::uint32_t milliseconds)

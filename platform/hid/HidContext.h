@@ -23,6 +23,8 @@ public:
 
     // The context a process gets from its environment:
     //   PELMO_DEVICE=emulated[:STATE_FILE]  the emulated mouse instead of hidraw
+    //   PELMO_HIDRAW_SYSFS=FOLDER           hidraw's nodes listed from FOLDER instead of /sys/class/hidraw
+    //   PELMO_HIDRAW_DEV=FOLDER             and opened in FOLDER instead of /dev
     //   PELMO_TRACE=FILE                    the protocol trace
     static std::unique_ptr<HidContext> fromEnvironment();
     // The backend PELMO_DEVICE selects, alone.
@@ -32,8 +34,9 @@ public:
     Clock& clock() { return *clock_; }
 
     std::vector<HidInterfaceInfo> enumerate();
-    // Null when the interface cannot be opened; the reason becomes the last diagnostic.
-    std::unique_ptr<HidHandle> open(const std::string& path);
+    // Null when the interface cannot be opened; the reason becomes the last
+    // diagnostic, and what it means goes to `failure` when given.
+    std::unique_ptr<HidHandle> open(const std::string& path, HidOpenFailure* failure = nullptr);
     void close(std::unique_ptr<HidHandle>& handle);
     [[nodiscard]] bool setFeature(HidHandle& handle, const std::uint8_t* report, std::size_t length);
     [[nodiscard]] bool getFeature(HidHandle& handle, std::uint8_t* report, std::size_t length);
@@ -50,6 +53,7 @@ public:
 
 private:
     void trace(std::string_view line);
+    void traceFailure(std::string_view verb, const HidHandle& handle, std::size_t length);
 
     std::unique_ptr<HidBackend> backend_;
     std::unique_ptr<Clock> clock_;

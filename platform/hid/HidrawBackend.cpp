@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <linux/hidraw.h>
 #include <optional>
+#include <sstream>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -32,10 +39,25 @@ constexpr std::size_t kMaxUeventSize = 65536;
 // into the neighbouring fields and name a different request.
 constexpr std::size_t kMaxFeatureLength = (std::size_t{1} << _IOC_SIZEBITS) - 1;
 
+template <typename Call>
+int retryOnInterrupt(Call call)
+{
+    int result;
+    do {
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
 class HidrawHandle final : public HidHandle {
 public:
-    explicit HidrawHandle(int fd) : fd_(fd) {}
-    ~HidrawHandle() override { ::close(fd_); }
+    HidrawHandle(int fd, std::shared_ptr<HidrawSystem> system, HidDeviceId id)
+        : fd_(fd)
+        , system_(std::move(system))
+        , id_(id)
+    {
+    }
+    ~HidrawHandle() override { ::close(fd_); } // closing releases the lock
 
     HidrawHandle(const HidrawHandle&) = delete;
     HidrawHandle& operator=(const HidrawHandle&) = delete;
@@ -43,34 +65,88 @@ public:
     bool setFeature(const std::uint8_t* report, std::size_t length) override
     {
         if (!report || length == 0 || length > kMaxFeatureLength)
-            return false;
-        int result = retryOnInterrupt([&] { return ::ioctl(fd_, HIDIOCSFEATURE(length), report); });
-        return result >= 0;
+            return refuse(length);
+        // The driver takes a non-const buffer for both directions.
+        auto* buffer = const_cast<std::uint8_t*>(report);
+        int result = retryOnInterrupt([&] { return system_->ioctl(fd_, HIDIOCSFEATURE(length), buffer); });
+        return finish(result, length, Direction::Sent);
     }
 
     bool getFeature(std::uint8_t* report, std::size_t length) override
     {
         if (!report || length == 0 || length > kMaxFeatureLength)
-            return false;
+            return refuse(length);
         // HIDIOCGFEATURE takes the report id from byte 0 and returns the
         // report in place, id first, with the count of bytes received.
-        int result = retryOnInterrupt([&] { return ::ioctl(fd_, HIDIOCGFEATURE(length), report); });
-        return result > 0;
+        int result = retryOnInterrupt([&] { return system_->ioctl(fd_, HIDIOCGFEATURE(length), report); });
+        return finish(result, length, Direction::Received);
     }
 
+    std::string failureReason() const override { return failure_; }
+    int failureErrorNumber() const override { return failureErrno_; }
+    long failureByteCount() const override { return failureCount_; }
+    std::optional<HidDeviceId> deviceId() const override { return id_; }
+
 private:
-    template <typename Call>
-    static int retryOnInterrupt(Call call)
+    bool refuse(std::size_t length)
     {
-        int result;
-        do {
-            result = call();
-        } while (result < 0 && errno == EINTR);
-        return result;
+        failureErrno_ = EINVAL;
+        failureCount_ = -1;
+        failure_ = "pelmo_api asked for a feature report of " + std::to_string(length)
+            + " bytes, which hidraw cannot move";
+        errno = EINVAL;
+        return false;
+    }
+
+    enum class Direction { Sent, Received };
+
+    // A report the kernel moved only in part is no report: its missing bytes
+    // would be read as zeros, and a short write leaves the request undone.
+    bool finish(int result, std::size_t length, Direction direction)
+    {
+        failureErrno_ = 0;
+        failureCount_ = -1;
+        failure_.clear();
+        if (result < 0) {
+            failureErrno_ = errno;
+            failure_ = describeHidrawTransferFailure(failureErrno_);
+            return false;
+        }
+        if (static_cast<std::size_t>(result) != length) {
+            failureCount_ = result;
+            const std::string counts = std::to_string(result) + " of the " + std::to_string(length);
+            failure_ = direction == Direction::Sent ? "the mouse took " + counts + " bytes sent"
+                                                    : "the mouse answered " + counts + " bytes asked for";
+            return false;
+        }
+        return true;
     }
 
     int fd_;
+    std::shared_ptr<HidrawSystem> system_;
+    HidDeviceId id_;
+    std::string failure_;
+    int failureErrno_ = 0;
+    long failureCount_ = -1;
 };
+
+// How often a busy node's lock is tried again while waiting.
+constexpr std::chrono::milliseconds kLockPollInterval{20};
+
+[[nodiscard]] HidOpenFailure openFailureKind(int errorNumber)
+{
+    switch (errorNumber) {
+    case EACCES:
+    case EPERM:
+        return HidOpenFailure::NotPermitted;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return HidOpenFailure::Gone;
+    default:
+        return HidOpenFailure::Other;
+    }
+}
 
 // The N of a directory entry named hidrawN, N written in decimal.
 [[nodiscard]] std::optional<unsigned> hidrawNumber(std::string_view name)
@@ -135,8 +211,12 @@ struct HidId {
 
 } // namespace
 
-HidrawBackend::HidrawBackend(std::string sysfsRoot, std::string deviceRoot)
-    : sysfsRoot_(std::move(sysfsRoot)), deviceRoot_(std::move(deviceRoot))
+HidrawBackend::HidrawBackend(std::string sysfsRoot, std::string deviceRoot, std::shared_ptr<HidrawSystem> system,
+                             std::chrono::milliseconds lockWait)
+    : sysfsRoot_(std::move(sysfsRoot))
+    , deviceRoot_(std::move(deviceRoot))
+    , system_(system ? std::move(system) : HidrawSystem::kernel())
+    , lockWait_(lockWait)
 {
 }
 
@@ -179,16 +259,55 @@ std::vector<HidInterfaceInfo> HidrawBackend::enumerate()
 
 std::unique_ptr<HidHandle> HidrawBackend::open(const std::string& path, HidOpenError& error)
 {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = retryOnInterrupt([&] { return system_->open(path.c_str(), O_RDWR | O_CLOEXEC); });
     if (fd < 0) {
         error.errorNumber = errno;
         error.message = describeHidrawOpenFailure(path, error.errorNumber);
+        error.kind = openFailureKind(error.errorNumber);
         return nullptr;
     }
-    return std::make_unique<HidrawHandle>(fd);
+    const auto fail = [&](int errorNumber, HidOpenFailure kind, std::string message) {
+        ::close(fd);
+        error = {errorNumber, std::move(message), kind};
+        return nullptr;
+    };
+
+    // Whoever holds the node finishes its exchange first. The wait is
+    // bounded so that a program that hangs on to the mouse is named instead
+    // of freezing this one.
+    const auto deadline = std::chrono::steady_clock::now() + lockWait_;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK) {
+            const int lockError = errno;
+            return fail(lockError, HidOpenFailure::Other,
+                        "cannot lock " + path + ": " + std::strerror(lockError) + " (" + errnoName(lockError) + ")");
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            const std::string holder = flockHolder(fd);
+            return fail(EBUSY, HidOpenFailure::Busy,
+                        "cannot open " + path + ": the mouse is busy with another program"
+                            + (holder.empty() ? std::string() : " (" + holder + ")")
+                            + "; let it finish or close it, then try again");
+        }
+        std::this_thread::sleep_for(kLockPollInterval);
+    }
+
+    // hidraw numbers are handed out again as devices come and go: what was
+    // listed may since have become another device, and only the opened node
+    // itself can say whose it is.
+    hidraw_devinfo info{};
+    if (retryOnInterrupt([&] { return system_->ioctl(fd, HIDIOCGRAWINFO, &info); }) < 0) {
+        const int infoError = errno;
+        if (infoError == ENODEV)
+            return fail(ENODEV, HidOpenFailure::Gone,
+                        "cannot open " + path + ": the node is gone; the mouse was probably unplugged");
+        return fail(infoError, HidOpenFailure::WrongDevice,
+                    "cannot open " + path + ": it is not a hidraw node (" + errnoName(infoError) + ")");
+    }
+    const HidDeviceId id{static_cast<std::uint16_t>(info.vendor), static_cast<std::uint16_t>(info.product)};
+    return std::make_unique<HidrawHandle>(fd, system_, id);
 }
 
 std::string describeHidrawOpenFailure(const std::string& path, int errorNumber)
@@ -200,13 +319,71 @@ std::string describeHidrawOpenFailure(const std::string& path, int errorNumber)
         return node
             + "permission denied. Install the udev rule 70-pelmo.rules (cmake --install puts it in "
               "/lib/udev/rules.d), then run 'udevadm control --reload && udevadm trigger' or replug the mouse.";
-    case EBUSY:
-        return node + "another program holds the mouse. Close other mouse configuration tools and try again.";
     case ENOENT:
+    case ENODEV:
+    case ENXIO:
         return node + "the node is gone; the mouse was probably unplugged.";
     default:
-        return node + std::strerror(errorNumber) + ".";
+        return node + std::strerror(errorNumber) + " (" + errnoName(errorNumber) + ").";
     }
+}
+
+std::string describeHidrawTransferFailure(int errorNumber)
+{
+    const std::string name = " (" + errnoName(errorNumber) + ")";
+    switch (errorNumber) {
+    case EPIPE:
+        // The device stalled the control transfer: it does not take this
+        // report, or not in its present state.
+        return "the mouse refused the report" + name;
+    case ENODEV:
+    case ENXIO:
+    case ESHUTDOWN:
+    case ENOENT:
+        return "the mouse was unplugged" + name;
+    case EAGAIN:
+    case EBUSY:
+    case ETIMEDOUT:
+        return "the mouse was busy and did not answer in time" + name;
+    case EIO:
+    case EPROTO:
+    case EILSEQ:
+    case EOVERFLOW:
+        return "the USB transfer failed" + name;
+    case ENOTTY:
+        return "the node does not take feature reports" + name;
+    default:
+        return std::string("the transfer failed: ") + std::strerror(errorNumber) + name;
+    }
+}
+
+std::string flockHolder(int fd)
+{
+    struct stat node{};
+    if (::fstat(fd, &node) != 0)
+        return {};
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    // "1: FLOCK  ADVISORY  WRITE 1234 fd:01:5678 0 EOF"; lines of waiters
+    // carry "->" after the number and are skipped.
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, type, mode, access, pid, where;
+        if (!(fields >> number >> type >> mode >> access >> pid >> where) || type != "FLOCK")
+            continue;
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(where.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3)
+            continue;
+        if (major != ::major(node.st_dev) || minor != ::minor(node.st_dev) || inode != node.st_ino)
+            continue;
+        std::string holder = "PID " + pid;
+        std::ifstream comm("/proc/" + pid + "/comm");
+        if (std::string name; std::getline(comm, name) && !name.empty())
+            holder += ", " + name;
+        return holder;
+    }
+    return {};
 }
 
 } // namespace pelmo::platform

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 
 #include "DeviceTestSupport.h"
@@ -36,7 +37,9 @@ public:
     std::unique_ptr<platform::HidHandle> open(const std::string& path, platform::HidOpenError& error) override
     {
         if (auto refused = refuseWithErrno.find(path); refused != refuseWithErrno.end()) {
-            error = {refused->second, "cannot open " + path + ": permission denied. Install the udev rule"};
+            error = {refused->second, "cannot open " + path + ": permission denied. Install the udev rule",
+                     refused->second == EACCES ? platform::HidOpenFailure::NotPermitted
+                                               : platform::HidOpenFailure::Other};
             return nullptr;
         }
         opened.push_back(path);
@@ -113,6 +116,21 @@ TEST_F(HidTransport, SkipsAnInterfaceThatCannotBeOpenedAndTakesTheNext)
     EXPECT_EQ(backend_->opened, std::vector<std::string>{"/dev/hidraw2"});
     EXPECT_EQ(lastDiagnostic(), "");
     Close_ZR_device();
+}
+
+TEST_F(HidTransport, WhenNoListedInterfaceOpensTheFirstFailureIsTheOneReported)
+{
+    backend_->interfaces = {{"/dev/hidraw1", 0x251F, 0x1002, {kConfiguration}},
+                            {"/dev/hidraw2", 0x251F, 0x1002, {kConfiguration}}};
+    backend_->refuseWithErrno["/dev/hidraw1"] = EACCES;
+    backend_->refuseWithErrno["/dev/hidraw2"] = EIO;
+    EXPECT_EQ(Open_ZR_device(), 0);
+    EXPECT_EQ(Get_open_state(), PELMO_OPEN_NOT_PERMITTED);
+    EXPECT_NE(lastDiagnostic().find("/dev/hidraw1"), std::string::npos) << lastDiagnostic();
+
+    backend_->interfaces = {};
+    EXPECT_EQ(Open_ZR_device(), 0);
+    EXPECT_EQ(Get_open_state(), PELMO_OPEN_NOT_FOUND);
 }
 
 TEST_F(HidTransport, FeatureTransfersFailWhileNothingIsOpenAndCloseIsAlwaysHarmless)

@@ -66,7 +66,7 @@ protected:
 TEST_F(SharedLibrary, ExportsEveryEntryPointAndNothingElse)
 {
     const char* exports[] = {"Open_ZR_device", "Open_FeatureDevice", "Close_ZR_device", "Close_FeatureDevice",
-                             "SetFeature", "GetFeature", "Get_last_diagnostic", "Get_fw_info", "Get_fw_version",
+                             "SetFeature", "GetFeature", "Get_last_diagnostic", "Get_open_state", "Get_fw_info", "Get_fw_version",
                              "Get_current_profile_id", "Set_current_profile_id", "Set_LED_black_out",
                              "Set_LED_black_out_off", "Set_driver_control", "Read_flash_block", "Get_squal",
                              "Get_squal_avg", "Get_profile_state", "Read_profile", "Write_profile",

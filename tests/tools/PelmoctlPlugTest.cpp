@@ -26,7 +26,7 @@ TEST_F(PelmoctlPlug, UnplugAndPlugChangeTheSharedMouse)
     EXPECT_EQ(faults().notReadyVersionReads, 3u);
     info = run({"info"});
     EXPECT_EQ(info.status, 0) << info.err;
-    EXPECT_EQ(info.out, "mouse: found\nfirmware: V524.28\nprofile: 1\n"); // 0xCCCC, not ready yet
+    EXPECT_EQ(info.out, "mouse: found\nfirmware: not ready\nprofile: 1\n"); // 0xCCCC is no version
     EXPECT_EQ(faults().notReadyVersionReads, 2u);
 }
 

@@ -47,7 +47,9 @@ int CtlSession::linkFailed(const app::LinkResult& result, const std::string& con
     std::string line = result.describe();
     if (!consequence.empty())
         line += "; " + consequence;
-    if (const std::string reason = library.lastDiagnostic(); !reason.empty())
+    // The failure's own cause is in the line already; another reason the
+    // library gives (a trace it cannot write) is added.
+    if (const std::string reason = library.lastDiagnostic(); !reason.empty() && reason != result.cause)
         line += " (" + reason + ")";
     std::fprintf(stderr, "pelmoctl: %s\n", line.c_str());
     return 1;

@@ -33,6 +33,7 @@
 #include "SettingsSummary.h"
 #include "app/keys/ButtonFunction.h"
 #include "app/link/MouseSession.h"
+#include "app/link/MouseTransfers.h"
 #include "app/link/ProfileConversion.h"
 #include "app/settings/StoreDefaults.h"
 #include "app/settings/StoredText.h"
@@ -238,14 +239,14 @@ int info(CtlSession& session, const std::vector<std::string>& args)
             return session.mouseNotReachable();
         }
         result = app::LinkResult::openedOk();
-        haveVersion = result.check(app::LinkStep::QueryFirmware, session.library.getFirmwareInfo(&version, &a, &b));
-        haveProfile = result.check(app::LinkStep::QueryProfile, session.library.getCurrentProfile(&profile));
+        haveVersion = mouse.check(result, app::LinkStep::QueryFirmware, session.library.getFirmwareInfo(&version, &a, &b));
+        haveProfile = mouse.check(result, app::LinkStep::QueryProfile, session.library.getCurrentProfile(&profile));
     }
 
     if (asJson) {
         nlohmann::ordered_json out{{"found", true}};
         if (haveVersion)
-            out["firmware"] = app::firmwareVersionText(version);
+            out["firmware"] = app::firmwareVersionForUser(version);
         if (haveProfile)
             out["profile"] = profile + 1;
         printJsonLine(out);
@@ -253,7 +254,7 @@ int info(CtlSession& session, const std::vector<std::string>& args)
     }
     std::printf("mouse: found\n");
     if (haveVersion)
-        std::printf("firmware: %s\n", app::firmwareVersionText(version).c_str());
+        std::printf("firmware: %s\n", app::firmwareVersionForUser(version).c_str());
     if (haveProfile)
         std::printf("profile: %d\n", profile + 1);
     return result.ok() ? 0 : session.linkFailed(result, {});
