@@ -6,15 +6,18 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <linux/hidraw.h>
 #include <optional>
 #include <string_view>
 #include <sys/ioctl.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
 #include "platform/files/AtomicFile.h"
 #include "platform/hid/ReportDescriptor.h"
+#include "platform/system/InstallLayout.h"
 
 namespace pelmo::platform {
 
@@ -197,9 +200,12 @@ std::string describeHidrawOpenFailure(const std::string& path, int errorNumber)
     switch (errorNumber) {
     case EACCES:
     case EPERM:
-        return node
-            + "permission denied. Install the udev rule 70-pelmo.rules (cmake --install puts it in "
-              "/lib/udev/rules.d), then run 'udevadm control --reload && udevadm trigger' or replug the mouse.";
+    {
+        const InstallLayout& layout = InstallLayout::current();
+        std::error_code ignored;
+        return node + "permission denied. "
+               + layout.udevRuleAdvice(std::filesystem::exists(layout.udevRuleFile(), ignored));
+    }
     case EBUSY:
         return node + "another program holds the mouse. Close other mouse configuration tools and try again.";
     case ENOENT:
