@@ -75,6 +75,14 @@ LinkResult LinkResult::notOpened()
     return result;
 }
 
+bool LinkResult::diagnosticRefusesAccess(std::string_view diagnostic)
+{
+    // The library says so in the reason of an open the system refused
+    // (EACCES or EPERM on the node); a mouse that is absent or busy reads
+    // otherwise.
+    return diagnostic.find("permission denied") != std::string_view::npos;
+}
+
 LinkResult LinkResult::openedOk()
 {
     LinkResult result;

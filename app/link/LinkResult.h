@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "pelmo_api.h"
 
@@ -42,11 +43,23 @@ struct [[nodiscard]] LinkResult {
     std::string sessionError;
     // Why an apply sent nothing (LinkStep::Refused): the fields out of range.
     std::string refusal;
+    // Why the mouse could not be opened, in the device library's words (its
+    // last diagnostic); empty when it opened or the library cannot say.
+    std::string openProblem;
 
     [[nodiscard]] bool ok() const { return opened && failedStep == LinkStep::None; }
     // The mouse may hold a mix of old and new settings: only another apply
     // brings it to a known state.
     [[nodiscard]] bool partlyWritten() const { return profilesInDoubt != 0; }
+    // The mouse is there, but the system does not let this user open it (no
+    // udev rule for it, or a login that is not at the machine's own seat).
+    [[nodiscard]] bool accessRefused() const
+    {
+        return failedStep == LinkStep::Open && diagnosticRefusesAccess(openProblem);
+    }
+    // Whether a diagnostic of the device library says the mouse's node
+    // refused this user.
+    [[nodiscard]] static bool diagnosticRefusesAccess(std::string_view diagnostic);
 
     static LinkResult notOpened();
     static LinkResult openedOk();

@@ -6,12 +6,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <linux/hidraw.h>
 #include <optional>
 #include <string_view>
 #include <sys/ioctl.h>
-#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -199,12 +197,9 @@ std::string describeHidrawOpenFailure(const std::string& path, int errorNumber)
     const std::string node = "cannot open " + path + ": ";
     switch (errorNumber) {
     case EACCES:
-    case EPERM:
-    {
+    case EPERM: {
         const InstallLayout& layout = InstallLayout::current();
-        std::error_code ignored;
-        return node + "permission denied. "
-               + layout.udevRuleAdvice(std::filesystem::exists(layout.udevRuleFile(), ignored));
+        return node + "permission denied. " + layout.udevRuleAdvice(layout.udevRuleInstalled());
     }
     case EBUSY:
         return node + "another program holds the mouse. Close other mouse configuration tools and try again.";

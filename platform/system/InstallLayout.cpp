@@ -67,6 +67,12 @@ std::string InstallLayout::udevRuleSource() const
     return installed_ ? folderBelow(executableFolder_, "../lib/udev/rules.d") + kUdevRuleName : std::string();
 }
 
+bool InstallLayout::udevRuleInstalled() const
+{
+    std::error_code ignored;
+    return std::filesystem::exists(udevRuleFile(), ignored);
+}
+
 std::string InstallLayout::udevRuleAdvice(bool ruleInstalled) const
 {
     const std::string rule = udevRuleFile();

@@ -53,10 +53,11 @@ public:
     // This tree's own copy of the rule; empty in place, where it is only in
     // the sources (data/udev).
     [[nodiscard]] std::string udevRuleSource() const;
+    // Whether udevRuleFile() exists.
+    [[nodiscard]] bool udevRuleInstalled() const;
     // One sentence for a user whose node the system refuses: with the rule in
     // place only a login at the machine's own seat helps; without it, how to
-    // install it and make udev apply it. `ruleInstalled` says whether
-    // udevRuleFile() exists.
+    // install it and make udev apply it.
     [[nodiscard]] std::string udevRuleAdvice(bool ruleInstalled) const;
 
 private:
