@@ -171,7 +171,8 @@ TEST_F(PelmoctlFiles, ASettingsFileThatCannotBeReadIsNamedWithTheCause)
         std::string line;
     } cases[] = {
         {allProfile(), folder, {"set", "rate=250"}, allProfile() + " is a folder, not a regular file" + fromTheMouse},
-        {allProfile(), fifo, {"show"}, allProfile() + " is a FIFO, not a regular file" + fromTheMouse},
+        {allProfile(), fifo, {"show"},
+         allProfile() + " is a FIFO, not a regular file" + fromTheMouse + ", 'pelmoctl show --mouse' shows them"},
         {allProfile(), missing, {"apply"}, "cannot read " + allProfile() + ": " + std::strerror(ENOENT)},
         {macroStore(), fifo, {"apply"}, macroStore() + " is a FIFO, not a regular file; nothing was applied"},
     };

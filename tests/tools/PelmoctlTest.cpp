@@ -353,7 +353,7 @@ TEST_F(Pelmoctl, OnlyASettingsFileIsTakenAsSettings)
         const char* reason;
     } cases[] = {
         {home.file("settings.json"), "'pelmoctl import"},
-        {home.file("Macros.copy"), "is not a settings file the program can use"},
+        {home.file("Macros.copy"), "is a macro file (by its size), not whole settings; 'pelmoctl show"},
         {home.file("noise.bin"), "is not a settings file the program can use"},
         {home.file("zeros.bin"), "is larger than a settings file"},
         {home.file("link.bin"), "is not a settings file the program can use"},
@@ -656,6 +656,36 @@ TEST_F(PelmoctlSettings, ShowSummarisesTheSettingsInWords)
     Outcome asJson = run({"show", "--json", home.file("two.zrp")}, false);
     EXPECT_EQ(nlohmann::json::parse(asJson.out)["profile"], json["profiles"][1]);
     EXPECT_EQ(run({"show", home.file("missing.zrp")}, false).status, 1);
+}
+
+TEST_F(PelmoctlSettings, ShowTellsAFileByItsSizeAndShowsTheMouseWithoutSavingAnything)
+{
+    // The data folder's macro file has no extension; a settings file may be
+    // called anything.
+    ASSERT_EQ(run({"apply"}).status, 0) << "saves the macro file";
+    std::filesystem::copy_file(home.file("profile/AllProfile"), home.file("settings.zrm"));
+    for (const auto& [file, start] : {std::pair{home.file("profile/Macros"), "macros: 1\n  macro 1 \"Hello\""},
+                                      std::pair{home.file("settings.zrm"), "active profile: 1\n"}}) {
+        Outcome shown = run({"show", file}, false);
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(shown.out.rfind(start, 0), 0u) << shown.out;
+    }
+
+    // The saved settings now differ from the mouse's; --mouse shows the
+    // mouse's and leaves every file as it was.
+    ASSERT_EQ(run({"read", "--out", home.file("mouse.settings")}).status, 0);
+    ASSERT_EQ(run({"set", "--no-apply", "--profile", "2", "rate=250"}).status, 0);
+    const auto folderBefore = snapshot(home.file("profile"));
+    Outcome fromMouse = run({"show", "--mouse"});
+    ASSERT_EQ(fromMouse.status, 0) << fromMouse.err;
+    EXPECT_EQ(fromMouse.out, run({"show", home.file("mouse.settings")}, false).out);
+    EXPECT_EQ(fromMouse.out.find("report rate: 250 Hz"), std::string::npos);
+    EXPECT_TRUE(snapshot(home.file("profile")) == folderBefore) << "the data folder changed";
+
+    Outcome unplugged = run({"show", "--mouse"}, false);
+    EXPECT_EQ(unplugged.status, 1);
+    EXPECT_TRUE(unplugged.out.empty()) << unplugged.out;
+    EXPECT_EQ(run({"show", "--mouse", home.file("mouse.settings")}).status, 2);
 }
 
 TEST_F(Pelmoctl, InfoAndVersionForScripts)

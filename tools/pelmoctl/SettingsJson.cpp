@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -493,6 +494,39 @@ SettingsKind settingsKindOfPath(const std::string& path)
     if (extension == ".zrm")
         return SettingsKind::Macros;
     return SettingsKind::Store;
+}
+
+std::optional<SettingsKind> settingsKindOfSize(std::uintmax_t size)
+{
+    if (size == sizeof(app::SettingsStore))
+        return SettingsKind::Store;
+    if (size == sizeof(app::AppProfile))
+        return SettingsKind::Profile;
+    if (size == app::kMacroFileSize)
+        return SettingsKind::Macros;
+    return std::nullopt;
+}
+
+SettingsKind settingsKindOfFile(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error)
+        if (auto kind = settingsKindOfSize(size))
+            return *kind;
+    return settingsKindOfPath(path);
+}
+
+const char* settingsKindName(SettingsKind kind)
+{
+    switch (kind) {
+    case SettingsKind::Profile:
+        return "a profile file";
+    case SettingsKind::Macros:
+        return "a macro file";
+    default:
+        return "whole settings";
+    }
 }
 
 ordered_json exportSettings(const app::SettingsStore& store, SettingsKind kind)

@@ -17,6 +17,15 @@ namespace pelmo::tools {
 // the macros, anything else the whole store (an AllProfile file).
 enum class SettingsKind { Store, Profile, Macros };
 SettingsKind settingsKindOfPath(const std::string& path);
+// The kind whose record is exactly `size` bytes long, if any. The three
+// records differ in size, so a file of one of these sizes is known whatever
+// it is called (the data folder's macro file has no extension).
+[[nodiscard]] std::optional<SettingsKind> settingsKindOfSize(std::uintmax_t size);
+// An existing file's kind: by its size where that names one, else by its
+// extension (a shorter file is read into the front of its record).
+SettingsKind settingsKindOfFile(const std::string& path);
+// "whole settings", "a profile file", "a macro file".
+const char* settingsKindName(SettingsKind kind);
 
 // The readable JSON form of the program's settings files, for users who edit
 // and version them. Every field of the records appears with its value, so

@@ -52,7 +52,8 @@ const std::map<std::string, const char*> kUsageTexts = {
          "\n"
          "commands:\n"
          "  info [--json]               whether the mouse is found, its firmware and current profile\n"
-         "  show [--json] [FILE]        the settings as a readable summary\n"
+         "  show [--json] [--mouse | FILE]\n"
+         "                              the settings, or the mouse's, as a readable summary\n"
          "  set [--profile N] [--no-apply | --verify] KEY=VALUE...\n"
          "                              change settings, save them and write them to the mouse\n"
          "  profile [N]                 show or select the mouse's active profile\n"
@@ -80,12 +81,14 @@ const std::map<std::string, const char*> kUsageTexts = {
              "on-board profile (1-5). Exits 1 when the mouse cannot be opened. With --json, one JSON\n"
              "object on standard output: {\"found\": true, \"firmware\": \"V1.23\", \"profile\": 1}, or\n"
              "{\"found\": false, \"reason\": \"...\"}.\n"},
-    {"show", "usage: pelmoctl show [--json] [FILE]\n"
+    {"show", "usage: pelmoctl show [--json] [--mouse | FILE]\n"
              "Shows the settings in FILE (default: the data folder's settings and macros) as a summary:\n"
              "per profile whether it is enabled, the report rate, the DPI levels of each sensor mode,\n"
              "lift-off, angle snapping, the pointer levels and each button's function; then the macros\n"
-             "with their events. FILE is a profile file (.zrp), a macro file (.zrm) or a whole settings\n"
-             "file. With --json, the JSON form that export writes, on standard output.\n"},
+             "with their events. FILE is a profile file (.zrp), a macro file (.zrm, or the data folder's\n"
+             "profile/Macros) or a whole settings file, known by its size. With --mouse, the settings\n"
+             "are read from the mouse and shown; nothing is saved. With --json, the JSON form that\n"
+             "export writes, on standard output.\n"},
     {"set", "usage: pelmoctl set [--profile N] [--no-apply | --verify] KEY=VALUE...\n"
             "Changes settings of profile N (default: the active profile) in the data folder's settings,\n"
             "writes them to the mouse and, once the mouse took them, saves them. With --no-apply they\n"
@@ -222,17 +225,10 @@ int info(CtlSession& session, const std::vector<std::string>& args)
     return result.ok() ? 0 : session.linkFailed(result, {});
 }
 
-int readMouse(CtlSession& session, const std::vector<std::string>& args)
+// Reads the five profiles and the macros from the mouse into the store: 0,
+// or the exit status after saying what failed, ending with `consequence`.
+int readIntoStore(CtlSession& session, const char* consequence)
 {
-    std::string out;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--out" && i + 1 < args.size())
-            out = args[++i];
-        else if (args[i].starts_with("--out="))
-            out = args[i].substr(6);
-        else
-            return usage("read");
-    }
     // Names and anything else the mouse does not keep come from the settings
     // the program already has; without them the mouse's own are enough.
     static_cast<void>(session.files.readAllProfiles());
@@ -244,7 +240,23 @@ int readMouse(CtlSession& session, const std::vector<std::string>& args)
     if (!result.opened)
         return session.mouseNotReachable();
     if (!result.ok())
-        return session.linkFailed(result, "nothing was saved");
+        return session.linkFailed(result, consequence);
+    return 0;
+}
+
+int readMouse(CtlSession& session, const std::vector<std::string>& args)
+{
+    std::string out;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--out" && i + 1 < args.size())
+            out = args[++i];
+        else if (args[i].starts_with("--out="))
+            out = args[i].substr(6);
+        else
+            return usage("read");
+    }
+    if (const int status = readIntoStore(session, "nothing was saved"))
+        return status;
     if (out.empty() && !session.data.createFolders())
         return fail("cannot create the data folder " + session.data.path());
     if (!session.files.writeAllProfiles(out))
@@ -270,13 +282,19 @@ int readMouse(CtlSession& session, const std::vector<std::string>& args)
 // Why a settings file was not taken, with the cause: what kind of file stands
 // there when it is none to read, the JSON form pointed to import, else what
 // reading it said (`why`, the reader's last error).
-std::string readProblem(app::ReadResult result, const std::string& path, const std::string& why)
+std::string readProblem(app::ReadResult result, const std::string& path, const std::string& why,
+                        SettingsKind expected = SettingsKind::Store)
 {
     if (auto kind = platform::notARegularFile(path))
         return *kind;
     if (result != app::ReadResult::NotOpened && looksLikeJson(path))
         return path + " holds the JSON form, not a settings file; 'pelmoctl import " + path
                + " FILE' turns it into one";
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (auto actual = error ? std::nullopt : tools::settingsKindOfSize(size); actual && *actual != expected)
+        return path + " is " + tools::settingsKindName(*actual) + " (by its size), not "
+               + tools::settingsKindName(expected) + "; 'pelmoctl show " + path + "' shows it";
     if (!why.empty())
         return why;
     return result == app::ReadResult::NotOpened ? "cannot open " + path : path + " is empty";
@@ -460,7 +478,7 @@ int applySettings(CtlSession& session, const std::vector<std::string>& args)
         return kFailure;
     if (profile) {
         if (auto result = session.files.loadProfileFile(files[0], profile - 1); result != app::ReadResult::Ok)
-            return fail(readProblem(result, files[0], session.files.lastError()));
+            return fail(readProblem(result, files[0], session.files.lastError(), SettingsKind::Profile));
     }
     session.link.setCurrentProfileNumber(static_cast<std::uint8_t>(session.store->activeProfile));
     return applyAndSave(session, "Writing the mouse", verify);
@@ -669,8 +687,9 @@ int reset(CtlSession& session, const std::vector<std::string>& args)
         result = session.files.readAllProfiles(input);
     }
     if (result != app::ReadResult::Ok) {
-        fail(readProblem(result, input, kind == SettingsKind::Macros ? session.macros.lastError()
-                                                                      : session.files.lastError()));
+        fail(readProblem(result, input,
+                         kind == SettingsKind::Macros ? session.macros.lastError() : session.files.lastError(),
+                         kind));
         return false;
     }
     return true;
@@ -683,7 +702,7 @@ int exportFile(CtlSession& session, const std::vector<std::string>& args)
     const std::string& input = args[0];
     if (platform::sameFile(input, args[1]))
         return fail(args[1] + " is the input file itself; name another file for the JSON");
-    const SettingsKind kind = tools::settingsKindOfPath(input);
+    const SettingsKind kind = tools::settingsKindOfFile(input);
     if (!loadSettingsFile(session, input, kind, true))
         return kFailure;
 
@@ -697,28 +716,35 @@ int exportFile(CtlSession& session, const std::vector<std::string>& args)
 
 int show(CtlSession& session, const std::vector<std::string>& args)
 {
-    bool asJson = false;
+    bool asJson = false, fromMouse = false;
     std::vector<std::string> files;
     for (const std::string& arg : args) {
         if (arg == "--json")
             asJson = true;
+        else if (arg == "--mouse")
+            fromMouse = true;
         else if (arg.starts_with("--"))
             return usage("show");
         else
             files.push_back(arg);
     }
-    if (files.size() > 1)
+    if (files.size() > 1 || (fromMouse && !files.empty()))
         return usage("show");
     SettingsKind kind = SettingsKind::Store;
-    if (files.empty()) {
+    if (fromMouse) {
+        if (!session.bindLibrary())
+            return kFailure;
+        if (const int status = readIntoStore(session, "nothing is shown"))
+            return status;
+    } else if (files.empty()) {
         const std::string path = session.data.allProfilePath();
         if (auto result = session.files.readAllProfiles(); result != app::ReadResult::Ok)
             return fail(readProblem(result, path, session.files.lastError())
-                    + "; 'pelmoctl read' takes the settings from the mouse");
+                    + "; 'pelmoctl read' takes the settings from the mouse, 'pelmoctl show --mouse' shows them");
         if (!readSavedMacros(session, "nothing is shown"))
             return kFailure;
     } else {
-        kind = tools::settingsKindOfPath(files[0]);
+        kind = tools::settingsKindOfFile(files[0]);
         if (!loadSettingsFile(session, files[0], kind))
             return kFailure;
     }
