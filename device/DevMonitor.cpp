@@ -54,14 +54,31 @@ void DevMonitor::setSources(std::function<MonitorSources()> make)
 bool DevMonitor::running() const
 {
     std::lock_guard lock(mutex_);
-    return thread_.joinable();
+    return thread_.joinable() && !stopping_;
+}
+
+bool DevMonitor::onMonitorThread() const
+{
+    std::lock_guard lock(mutex_);
+    return thread_.joinable() && thread_.get_id() == std::this_thread::get_id();
 }
 
 bool DevMonitor::open(Notice notice)
 {
+    if (onMonitorThread()) {
+        // Inside a notice: the monitor runs unless that notice closed it.
+        std::lock_guard lock(mutex_);
+        return !stopping_;
+    }
+    std::lock_guard life(lifecycle_);
+    {
+        std::lock_guard lock(mutex_);
+        if (thread_.joinable() && !stopping_)
+            return true;
+    }
+    // A monitor closed from its own notice ends before a new one starts.
+    reap();
     std::lock_guard lock(mutex_);
-    if (thread_.joinable())
-        return true;
     sources_ = makeSources_();
     if (!sources_.backend)
         return false;
@@ -80,16 +97,37 @@ bool DevMonitor::open(Notice notice)
 
 void DevMonitor::close()
 {
+    if (onMonitorThread()) {
+        std::lock_guard lock(mutex_);
+        requestStop();
+        return;
+    }
+    std::lock_guard life(lifecycle_);
+    {
+        std::lock_guard lock(mutex_);
+        requestStop();
+    }
+    reap();
+}
+
+void DevMonitor::requestStop()
+{
+    while (!nodes_.empty())
+        removeAt(0);
+    nextNumber_ = 1;
+    if (!thread_.joinable())
+        return;
+    stopping_ = true;
+    wake();
+}
+
+void DevMonitor::reap()
+{
     std::thread ending;
     {
         std::lock_guard lock(mutex_);
-        while (!nodes_.empty())
-            removeAt(0);
-        nextNumber_ = 1;
         if (!thread_.joinable())
             return;
-        stopping_ = true;
-        wake();
         ending = std::move(thread_);
     }
     ending.join();
@@ -98,6 +136,8 @@ void DevMonitor::close()
     wakeFd_ = -1;
     sources_ = {};
     notice_ = nullptr;
+    queued_.clear();
+    stopping_ = false;
 }
 
 void DevMonitor::suspend()
@@ -139,7 +179,9 @@ void DevMonitor::run()
                 platform::debugOutput("DBT_DEVICEARRIVAL.");
             if (removals)
                 platform::debugOutput("DBT_DEVICEREMOVECOMPLETE");
-            if (arrivals || removals)
+            // A close has already announced every removal; an arrival heard
+            // after it would never be followed by its removal.
+            if ((arrivals || removals) && !stopping_)
                 rescan(arrivals, removals);
         }
         // The notices go out without the lock: a client may call back in.

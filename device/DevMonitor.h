@@ -32,6 +32,13 @@ struct MonitorSources {
 // counter and the queue, since the caller's thread searches and removes while
 // the monitor thread handles the system's events.
 //
+// Open and close may come from any thread, at once and repeatedly: a second
+// lock makes one of them wait for the other, so only one monitor thread ever
+// runs and its sources are never replaced under it. A client's notice may
+// call back in: open there answers whether the monitor still runs, and close
+// there only asks the thread to end; the thread is joined by the next open,
+// close or the end of the process, since a thread cannot join itself.
+//
 // The list holds each interface's path rather than an open handle: Linux
 // reports a removal by the node, so no handle is needed to hear of it, and a
 // handle held open would lock the emulated mouse away from the client's own
@@ -50,7 +57,8 @@ public:
     // runs. A monitor already running stays as it is and keeps its client.
     [[nodiscard]] bool open(Notice notice);
     // Announces the removal of every listed interface, ends the thread once
-    // the notices are delivered, and numbers from 1 again.
+    // the notices are delivered, and numbers from 1 again. Returns once the
+    // thread has ended, except when called from the monitor's own notice.
     void close();
     [[nodiscard]] bool running() const;
 
@@ -66,6 +74,13 @@ private:
     };
 
     void run();
+    // Whether the caller is the monitor thread, inside a client's notice.
+    [[nodiscard]] bool onMonitorThread() const;
+    // Removes every listed interface and asks the thread to end; the lock is held.
+    void requestStop();
+    // Joins a thread that was asked to end and lets go of its sources; the
+    // lifecycle lock is held, the state lock is not.
+    void reap();
     // Brings the list in line with what the backend lists; the lock is held.
     void rescan(bool arrivals, bool removals);
     void add(const std::string& path);
@@ -73,6 +88,8 @@ private:
     void post(std::uint32_t wParam, std::uint16_t number);
     void wake();
 
+    // Held for the whole of an open or a close from outside the monitor thread.
+    std::mutex lifecycle_;
     mutable std::mutex mutex_;
     std::function<MonitorSources()> makeSources_;
     MonitorSources sources_;

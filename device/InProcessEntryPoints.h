@@ -26,6 +26,7 @@ inline std::map<std::string, void*> inProcessEntryPoints()
         {"Write_profile", reinterpret_cast<void*>(&Write_profile)},
         {"Set_LED_black_out", reinterpret_cast<void*>(&Set_LED_black_out)},
         {"Set_LED_black_out_off", reinterpret_cast<void*>(&Set_LED_black_out_off)},
+        {"Get_last_diagnostic", reinterpret_cast<void*>(&Get_last_diagnostic)},
     };
 }
 

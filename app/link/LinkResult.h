@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "pelmo_api.h"
 
@@ -46,11 +47,20 @@ struct [[nodiscard]] LinkResult {
     // system's error by name ("the mouse refused the report (EPIPE)") or
     // a reply cut short, as the start of a sentence.
     std::string cause;
+    // Why the mouse could not be opened, in the device library's words (its
+    // last diagnostic); empty when it opened or the library cannot say.
+    std::string openProblem;
+    // The mouse is there, but the system refused this user its node (the
+    // library's open state says so).
+    bool accessDenied = false;
 
     [[nodiscard]] bool ok() const { return opened && failedStep == LinkStep::None; }
     // The mouse may hold a mix of old and new settings: only another apply
     // brings it to a known state.
     [[nodiscard]] bool partlyWritten() const { return profilesInDoubt != 0; }
+    // The mouse is there, but the system does not let this user open it (no
+    // udev rule for it, or a login that is not at the machine's own seat).
+    [[nodiscard]] bool accessRefused() const { return failedStep == LinkStep::Open && accessDenied; }
 
     static LinkResult notOpened();
     static LinkResult openedOk();

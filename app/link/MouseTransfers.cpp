@@ -47,7 +47,7 @@ MouseRead MouseTransfers::readProfiles() const
     MouseRead read;
     MouseSession session(library_);
     if (!session.opened()) {
-        read.result = LinkResult::notOpened();
+        read.result = notOpened();
         return read;
     }
     read.result = LinkResult::openedOk();
@@ -77,7 +77,7 @@ LinkResult MouseTransfers::writeProfiles(DeviceProfiles& profiles, int selectInd
 {
     MouseSession session(library_);
     if (!session.opened())
-        return LinkResult::notOpened();
+        return notOpened();
     LinkResult result = LinkResult::openedOk();
     // A failed profile does not stop the others: the more of them reach the
     // mouse, the closer it comes to what the user asked for, and the result
@@ -98,7 +98,7 @@ FirmwareAnswer MouseTransfers::queryFirmware() const
 {
     MouseSession session(library_);
     if (!session.opened())
-        return {LinkResult::notOpened(), {}};
+        return {notOpened(), {}};
     return queryFirmwareIn(session);
 }
 
@@ -123,7 +123,7 @@ LinkResult MouseTransfers::switchLights(bool on) const
 {
     MouseSession session(library_);
     if (!session.opened())
-        return LinkResult::notOpened();
+        return notOpened();
     LinkResult result = LinkResult::openedOk();
     session.check(result, LinkStep::Lighting, on ? library_.lightsOn() : library_.lightsOff());
     return result;
@@ -132,7 +132,15 @@ LinkResult MouseTransfers::switchLights(bool on) const
 LinkResult MouseTransfers::probe() const
 {
     MouseSession session(library_);
-    return session.opened() ? LinkResult::openedOk() : LinkResult::notOpened();
+    return session.opened() ? LinkResult::openedOk() : notOpened();
+}
+
+LinkResult MouseTransfers::notOpened() const
+{
+    LinkResult result = LinkResult::notOpened();
+    result.openProblem = library_.lastDiagnostic();
+    result.accessDenied = library_.openState() == PELMO_OPEN_NOT_PERMITTED;
+    return result;
 }
 
 } // namespace pelmo::app

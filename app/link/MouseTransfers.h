@@ -79,6 +79,9 @@ public:
     LinkResult probe() const;
 
 private:
+    // A failed open, with the library's reason.
+    LinkResult notOpened() const;
+
     const DeviceLibrary& library_;
     platform::Clock& clock_;
 };

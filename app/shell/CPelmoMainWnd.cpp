@@ -36,6 +36,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/input/OnDemandRawInput.h"
 #include "platform/input/XInput2RawInput.h"
+#include "platform/system/InstallLayout.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
@@ -198,7 +199,8 @@ void CPelmoMainWnd::SetUpControls()
     hotPlug_ = std::make_unique<HotPlugHandler>(HotPlugContext{
         context_.link, context_.worker, *this, Windows(), context_.messages, window_, notDetected_, popupFlags_,
         popupOpen_, deviceOpen_, [this] { OpenNotDetectedPopup(); },
-        [this](bool busy) { busy ? BeginTransfer() : EndTransfer(); }, context_.openDeviceMonitor});
+        [this](bool busy) { busy ? BeginTransfer() : EndTransfer(); }, context_.openDeviceMonitor,
+        [this](const LinkResult& opened) { TellMouseNotOpened(opened); }});
     hotPlug_->registerDeviceNotifications();
     SetLanguageFont();
     FillLanguageBox();
@@ -369,6 +371,8 @@ LResult CPelmoMainWnd::HandleWindowMessage(unsigned message, WParam wParam, LPar
             EndLeftWarning();
         else if (wParam == kBlinkTimer && macroPage_)
             macroPage_->OnBlinkTimer();
+        else if (hotPlug_)
+            hotPlug_->onTimer(wParam);
         handled = false;
         break;
     case WM_MOUSEMOVE:
@@ -461,6 +465,7 @@ void CPelmoMainWnd::OnWindowInit()
             // Said at once: a window of empty fields would otherwise wait
             // for a click to explain itself.
             OpenNotDetectedPopup();
+            TellMouseNotOpened(opened);
             return;
         }
         context_.link.connectMouse(context_.worker, *this, [this](const LinkResult&) {
@@ -652,6 +657,13 @@ void CPelmoMainWnd::OpenNotDetectedPopup()
         return;
     const Rect at = Windows().windowRect(window_);
     OpenPopup(CPopupMessageWnd::kNotDetected, kNotDetectedPopup, *owner, Point{at.left, at.top});
+}
+
+void CPelmoMainWnd::TellMouseNotOpened(const LinkResult& opened)
+{
+    const platform::InstallLayout& layout = platform::InstallLayout::current();
+    if (auto notice = accessNotice(opened, context_.languageIndex, layout, layout.udevRuleInstalled()))
+        context_.messages.show(kNoticeCaption, notice->text, notice->icon);
 }
 
 void CPelmoMainWnd::RequestApply()

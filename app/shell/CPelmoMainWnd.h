@@ -147,6 +147,9 @@ private:
     void RequestClose();
     // Shows the not-detected popup unless it shows already.
     void OpenNotDetectedPopup();
+    // A mouse that is there but that this user may not open: a notice says
+    // why and how to fix it. Any other failed open says nothing here.
+    void TellMouseNotOpened(const LinkResult& opened);
     void RequestApply();
     void ConfirmedApply();
     void ConfirmedMasterReset();

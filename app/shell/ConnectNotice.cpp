@@ -1,8 +1,22 @@
 #include "app/shell/ConnectNotice.h"
 
 #include "app/link/DeviceLink.h"
+#include "app/link/LinkResult.h"
+#include "app/texts/MouseAccessTexts.h"
+#include "app/texts/TextTable.h"
+#include "platform/system/InstallLayout.h"
 
 namespace pelmo::app {
+
+namespace {
+
+void fillIn(std::string& text, std::string_view field, const std::string& value)
+{
+    for (std::size_t at = text.find(field); at != std::string::npos; at = text.find(field, at + value.size()))
+        text.replace(at, field.size(), value);
+}
+
+} // namespace
 
 [[nodiscard]] std::optional<ConnectNotice> connectNotice(const ConnectReport& report)
 {
@@ -35,6 +49,29 @@ namespace pelmo::app {
     if (notice.text.back() == '\n')
         notice.text.pop_back();
     return notice;
+}
+
+std::optional<ConnectNotice> accessNotice(const LinkResult& opened, std::uint8_t languageIndex,
+                                          const platform::InstallLayout& layout, bool ruleInstalled)
+{
+    if (!opened.accessRefused())
+        return std::nullopt;
+    const auto line = [languageIndex](MouseAccessText row) {
+        return std::string(text(MouseAccessTextTable, row, languageIndex));
+    };
+    const std::string rule = layout.udevRuleFile();
+    const std::string source = layout.udevRuleSource();
+    std::string fix;
+    if (ruleInstalled) {
+        fix = line(MouseAccessText::SeatOnly);
+    } else {
+        fix = line(source == rule ? MouseAccessText::ReinstallRule : MouseAccessText::CopyRule)
+              + "\n    udevadm control --reload\n    udevadm trigger\n" + line(MouseAccessText::OrReplug);
+        fillIn(fix, "{source}", source.empty() ? line(MouseAccessText::RuleInSources) : source);
+        fillIn(fix, "{folder}", rule.substr(0, rule.rfind('/') + 1));
+    }
+    fillIn(fix, "{rule}", rule);
+    return ConnectNotice{line(MouseAccessText::Refused) + "\n" + fix, platform::MessageIcon::Warning};
 }
 
 std::string unconfirmedApplyNotice()

@@ -42,6 +42,7 @@ HotPlugHandler::HotPlugHandler(HotPlugContext context) : context_(std::move(cont
 
 HotPlugHandler::~HotPlugHandler()
 {
+    context_.windows.killTimer(context_.mainWindow, kArrivalRetryTimer);
     if (monitor_ && monitor_->fd() >= 0)
         context_.windows.backend().unwatchFd(monitor_->fd());
 }
@@ -117,16 +118,27 @@ void HotPlugHandler::onRemoval()
 
 void HotPlugHandler::onArrival()
 {
-    // A second interface of the same mouse, or an arrival while the first
-    // is still being brought up, changes nothing.
-    if (!context_.notDetected || arriving_)
+    // A second interface of a mouse that is connected changes nothing.
+    if (!context_.notDetected)
         return;
+    if (arriving_) {
+        // This may be the interface whose node opens: kept for when the
+        // attempt under way fails.
+        arrivalMissed_ = true;
+        return;
+    }
     arriving_ = true;
+    retriesLeft_ = kArrivalRetries;
+    tryArrival();
+}
+
+void HotPlugHandler::tryArrival()
+{
+    arrivalMissed_ = false;
     context_.link.reconnectMouse(context_.worker, [this](const LinkResult& opened) {
         context_.deviceOpen = opened.ok();
         if (!opened.ok()) {
-            // The popup stays; the next arrival tries again.
-            arriving_ = false;
+            arrivalFailed(opened);
             return;
         }
         context_.notDetected = false;
@@ -144,6 +156,34 @@ void HotPlugHandler::onArrival()
             });
         });
     });
+}
+
+void HotPlugHandler::arrivalFailed(const LinkResult& failed)
+{
+    if (arrivalMissed_) {
+        tryArrival();
+        return;
+    }
+    if (retriesLeft_ > 0) {
+        --retriesLeft_;
+        context_.windows.setTimer(context_.mainWindow, kArrivalRetryTimer, kArrivalRetryMs);
+        return;
+    }
+    // The popup stays; the next arrival tries again.
+    arriving_ = false;
+    if (context_.tellNotOpened)
+        context_.tellNotOpened(failed);
+}
+
+void HotPlugHandler::onTimer(std::uintptr_t id)
+{
+    if (id != kArrivalRetryTimer)
+        return;
+    context_.windows.killTimer(context_.mainWindow, kArrivalRetryTimer);
+    if (arriving_ && context_.notDetected)
+        tryArrival();
+    else
+        arriving_ = false;
 }
 
 void HotPlugHandler::closeNoticeWindows()

@@ -185,7 +185,12 @@ PELMO_API PELMO_RESULT Write_profile(int ignored, DeviceProfile* record);
  *
  * Close_DevMonitor: announces the removal of every listed interface, waits
  * until the notices are delivered and the thread has ended, and returns 1;
- * it stops either form, and does nothing more when no monitor runs. */
+ * it stops either form, and does nothing more when no monitor runs. Called
+ * from inside a notice it does not wait: the thread ends after the removal
+ * notices, and the next open or close waits for that end.
+ *
+ * Opening and closing may come from any thread, also at once; an open while
+ * a monitor runs keeps the monitor and its first client. */
 PELMO_API int Open_DevMonitor(uint32_t window, uint32_t value, uint32_t message);
 PELMO_API int Open_DevMonitor_callback(void (*notice)(void* context, uint32_t message, uint32_t wParam,
                                                      uint32_t lParam),

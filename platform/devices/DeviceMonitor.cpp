@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/devices/EmulatedDeviceMonitor.h"
+#include "platform/devices/KernelUeventMonitor.h"
 #include "platform/devices/UdevDeviceMonitor.h"
 
 namespace pelmo::platform {
@@ -41,9 +42,9 @@ std::unique_ptr<DeviceMonitor> DeviceMonitor::forEnvironment(std::string* error)
         return nullptr;
     if (selection.starts_with("emulated:"))
         return EmulatedDeviceMonitor::open(std::string(selection.substr(9)), error);
-    const auto source = UdevDeviceMonitor::udevRunning() ? UdevDeviceMonitor::Source::Udev
-                                                         : UdevDeviceMonitor::Source::Kernel;
-    return UdevDeviceMonitor::open(source, error);
+    if (UdevDeviceMonitor::udevRunning())
+        return UdevDeviceMonitor::open(error);
+    return KernelUeventMonitor::open(error);
 }
 
 } // namespace pelmo::platform

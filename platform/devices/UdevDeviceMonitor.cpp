@@ -2,22 +2,15 @@
 
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <libudev.h>
 #include <string_view>
-#include <thread>
 #include <unistd.h>
 
 namespace pelmo::platform {
 
 namespace {
-
-// How long an arriving node seen only by the kernel may refuse to open
-// before it is reported anyway.
-constexpr int kOpenTries = 20;
-constexpr std::chrono::milliseconds kOpenPause{25};
 
 std::string text(const char* value) { return value ? value : ""; }
 
@@ -32,10 +25,7 @@ std::string text(const char* value) { return value ? value : ""; }
     return static_cast<std::uint16_t>(value);
 }
 
-struct HidIds {
-    std::uint16_t vendor = 0;
-    std::uint16_t product = 0;
-};
+using HidIds = UdevDeviceMonitor::HidIds;
 
 // "0003:0000251F:00001002".
 [[nodiscard]] std::optional<HidIds> idsOfHidId(std::string_view hidId)
@@ -86,9 +76,7 @@ DeviceChange change(std::string_view action, std::string path)
 
 bool UdevDeviceMonitor::udevRunning() { return ::access("/run/udev/control", F_OK) == 0; }
 
-std::unique_ptr<UdevDeviceMonitor> UdevDeviceMonitor::open(Source source, std::string* error,
-                                                           std::uint16_t waitForVendor,
-                                                           std::uint16_t waitForProduct)
+std::unique_ptr<UdevDeviceMonitor> UdevDeviceMonitor::open(std::string* error)
 {
     auto refuse = [&](const std::string& what) -> std::unique_ptr<UdevDeviceMonitor> {
         if (error)
@@ -99,7 +87,7 @@ std::unique_ptr<UdevDeviceMonitor> UdevDeviceMonitor::open(Source source, std::s
     udev* context = ::udev_new();
     if (!context)
         return refuse("libudev cannot be used");
-    udev_monitor* monitor = ::udev_monitor_new_from_netlink(context, source == Source::Udev ? "udev" : "kernel");
+    udev_monitor* monitor = ::udev_monitor_new_from_netlink(context, "udev");
     if (!monitor) {
         ::udev_unref(context);
         return refuse("the system's device events cannot be received");
@@ -119,17 +107,12 @@ std::unique_ptr<UdevDeviceMonitor> UdevDeviceMonitor::open(Source source, std::s
     // The loop polls the descriptor; reads must never block.
     const int fd = ::udev_monitor_get_fd(monitor);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    return std::unique_ptr<UdevDeviceMonitor>(
-        new UdevDeviceMonitor(context, monitor, source, waitForVendor, waitForProduct));
+    return std::unique_ptr<UdevDeviceMonitor>(new UdevDeviceMonitor(context, monitor));
 }
 
-UdevDeviceMonitor::UdevDeviceMonitor(udev* context, udev_monitor* monitor, Source source, std::uint16_t vendor,
-                                     std::uint16_t product)
+UdevDeviceMonitor::UdevDeviceMonitor(udev* context, udev_monitor* monitor)
     : udev_(context)
     , monitor_(monitor)
-    , source_(source)
-    , waitForVendor_(vendor)
-    , waitForProduct_(product)
 {
 }
 
@@ -147,13 +130,7 @@ std::optional<DeviceChange> UdevDeviceMonitor::changeOf(const Event& event)
         return std::nullopt;
     if (event.subsystem == "hidraw") {
         const std::string_view device = hidDeviceName(event.devpath);
-        std::optional<HidIds> ids = idsOfHidId(event.hidId);
-        if (!ids && !device.empty()) {
-            auto vendor = hexNumber(device.substr(5, 4));
-            auto product = hexNumber(device.substr(10, 4));
-            if (vendor && product)
-                ids = HidIds{*vendor, *product};
-        }
+        const std::optional<HidIds> ids = hidIdsOf(event);
         if (!ids)
             return std::nullopt;
         return change(event.action, hidInterfacePath(ids->vendor, ids->product,
@@ -176,21 +153,18 @@ std::optional<DeviceChange> UdevDeviceMonitor::changeOf(const Event& event)
     return std::nullopt;
 }
 
-void UdevDeviceMonitor::waitUntilOpenable(const Event& event, const std::string& node) const
+std::optional<HidIds> UdevDeviceMonitor::hidIdsOf(const Event& event)
 {
-    const auto ids = idsOfHidId(event.hidId);
-    if (!ids || ids->vendor != waitForVendor_ || ids->product != waitForProduct_ || node.empty())
-        return;
-    for (int attempt = 0; attempt < kOpenTries; ++attempt) {
-        const int fd = ::open(node.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-        if (fd >= 0) {
-            ::close(fd);
-            return;
-        }
-        if (errno != EACCES && errno != EPERM && errno != ENOENT)
-            return;
-        std::this_thread::sleep_for(kOpenPause);
-    }
+    if (auto ids = idsOfHidId(event.hidId))
+        return ids;
+    const std::string_view device = hidDeviceName(event.devpath);
+    if (device.empty())
+        return std::nullopt;
+    auto vendor = hexNumber(device.substr(5, 4));
+    auto product = hexNumber(device.substr(10, 4));
+    if (!vendor || !product)
+        return std::nullopt;
+    return HidIds{*vendor, *product};
 }
 
 std::vector<DeviceChange> UdevDeviceMonitor::readChanges()
@@ -206,10 +180,6 @@ std::vector<DeviceChange> UdevDeviceMonitor::readChanges()
         if (event.subsystem == "hidraw" && event.action == "add")
             if (udev_device* hid = ::udev_device_get_parent_with_subsystem_devtype(device, "hid", nullptr))
                 event.hidId = text(::udev_device_get_property_value(hid, "HID_ID"));
-        // The kernel announces a node before anyone may have set who can
-        // open it; without udev, give it a moment.
-        if (source_ == Source::Kernel && event.subsystem == "hidraw" && event.action == "add")
-            waitUntilOpenable(event, text(::udev_device_get_devnode(device)));
         if (auto made = changeOf(event))
             changes.push_back(std::move(*made));
         ::udev_device_unref(device);

@@ -16,20 +16,14 @@ namespace pelmo::platform {
 // Arrivals and removals of hidraw nodes and USB devices from libudev's
 // monitor. Udev's own events come after its rules have set the node's owner
 // and mode, so an arrival can be opened at once; where no udev daemon runs (a
-// container) the kernel's events stand in, and an arriving node of the
-// device being waited for is given a short while to become openable.
+// container) the kernel's events stand in (KernelUeventMonitor), read the
+// same way through `changeOf`.
 class UdevDeviceMonitor final : public DeviceMonitor {
 public:
-    enum class Source { Udev, Kernel };
-
     // Whether a udev daemon runs on this system.
     [[nodiscard]] static bool udevRunning();
     // Null with `error` set when the system refuses the netlink socket.
-    // `waitForVendor`/`waitForProduct` name the HID device whose arriving
-    // nodes the kernel source waits for.
-    static std::unique_ptr<UdevDeviceMonitor> open(Source source, std::string* error,
-                                                   std::uint16_t waitForVendor = 0x251F,
-                                                   std::uint16_t waitForProduct = 0x1002);
+    static std::unique_ptr<UdevDeviceMonitor> open(std::string* error);
     ~UdevDeviceMonitor() override;
     UdevDeviceMonitor(const UdevDeviceMonitor&) = delete;
     UdevDeviceMonitor& operator=(const UdevDeviceMonitor&) = delete;
@@ -50,16 +44,20 @@ public:
     // of whole USB devices; nothing for anything else.
     [[nodiscard]] static std::optional<DeviceChange> changeOf(const Event& event);
 
+    // The vendor and product of a hidraw event's HID device: from its
+    // HID_ID, or else from the HID device's folder in the devpath, which a
+    // removal still carries.
+    struct HidIds {
+        std::uint16_t vendor = 0;
+        std::uint16_t product = 0;
+    };
+    [[nodiscard]] static std::optional<HidIds> hidIdsOf(const Event& event);
+
 private:
-    UdevDeviceMonitor(udev* context, udev_monitor* monitor, Source source, std::uint16_t vendor,
-                      std::uint16_t product);
-    void waitUntilOpenable(const Event& event, const std::string& node) const;
+    UdevDeviceMonitor(udev* context, udev_monitor* monitor);
 
     udev* udev_;
     udev_monitor* monitor_;
-    Source source_;
-    std::uint16_t waitForVendor_;
-    std::uint16_t waitForProduct_;
 };
 
 } // namespace pelmo::platform

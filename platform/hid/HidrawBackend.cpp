@@ -22,6 +22,7 @@
 
 #include "platform/files/AtomicFile.h"
 #include "platform/hid/ReportDescriptor.h"
+#include "platform/system/InstallLayout.h"
 
 namespace pelmo::platform {
 
@@ -315,10 +316,10 @@ std::string describeHidrawOpenFailure(const std::string& path, int errorNumber)
     const std::string node = "cannot open " + path + ": ";
     switch (errorNumber) {
     case EACCES:
-    case EPERM:
-        return node
-            + "permission denied. Install the udev rule 70-pelmo.rules (cmake --install puts it in "
-              "/lib/udev/rules.d), then run 'udevadm control --reload && udevadm trigger' or replug the mouse.";
+    case EPERM: {
+        const InstallLayout& layout = InstallLayout::current();
+        return node + "permission denied. " + layout.udevRuleAdvice(layout.udevRuleInstalled());
+    }
     case ENOENT:
     case ENODEV:
     case ENXIO:

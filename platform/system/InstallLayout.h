@@ -43,6 +43,23 @@ public:
     // The folder holding libpelmo_api.so.
     const std::string& libraryFolder() const { return libraryFolder_; }
 
+    // The mouse's udev rule, 70-pelmo.rules, which lets the user at the
+    // machine's own seat open its hidraw nodes. Udev reads the rules of
+    // /usr/lib/udev/rules.d, where the package puts it, and of
+    // /etc/udev/rules.d; a tree installed under any other prefix (such as
+    // ~/.local) or run in place needs a copy in /etc/udev/rules.d.
+    // Where udev must find the rule for this tree.
+    [[nodiscard]] std::string udevRuleFile() const;
+    // This tree's own copy of the rule; empty in place, where it is only in
+    // the sources (data/udev).
+    [[nodiscard]] std::string udevRuleSource() const;
+    // Whether udevRuleFile() exists.
+    [[nodiscard]] bool udevRuleInstalled() const;
+    // One sentence for a user whose node the system refuses: with the rule in
+    // place only a login at the machine's own seat helps; without it, how to
+    // install it and make udev apply it.
+    [[nodiscard]] std::string udevRuleAdvice(bool ruleInstalled) const;
+
 private:
     bool installed_ = false;
     std::string executableFolder_;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <utility>
@@ -175,4 +179,109 @@ TEST_F(DeviceMonitorExport, RefusesACallbackOfNone)
 {
     EXPECT_EQ(Open_DevMonitor_callback(nullptr, &client, kMessage), 0);
     EXPECT_FALSE(device::DevMonitor::instance().running());
+}
+
+namespace {
+
+// A client that answers its first arrival by closing the monitor from inside
+// the notice, and asks whether the monitor still runs on the way.
+struct ClosingClient {
+    Client seen;
+    std::atomic<int> openInside{-1};
+    std::atomic<bool> closed{false};
+
+    static void receive(void* context, std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam)
+    {
+        auto& client = *static_cast<ClosingClient*>(context);
+        if (wParam == 1 && !client.closed.exchange(true)) {
+            Close_DevMonitor();
+            client.openInside = Open_DevMonitor_callback(&ClosingClient::receive, context, message);
+        }
+        Client::receive(&client.seen, message, wParam, lParam);
+    }
+};
+
+// Counts notices from any number of monitor sessions, and how many monitor
+// threads were inside a notice at once.
+struct CountingClient {
+    std::atomic<int> arrivals{0};
+    std::atomic<int> removals{0};
+    std::atomic<int> inside{0};
+    std::atomic<int> mostInside{0};
+
+    static void receive(void* context, std::uint32_t, std::uint32_t wParam, std::uint32_t)
+    {
+        auto& client = *static_cast<CountingClient*>(context);
+        const int now = ++client.inside;
+        int most = client.mostInside;
+        while (now > most && !client.mostInside.compare_exchange_weak(most, now)) {
+        }
+        std::this_thread::yield();
+        (wParam == 1 ? client.arrivals : client.removals)++;
+        --client.inside;
+    }
+};
+
+} // namespace
+
+TEST_F(DeviceMonitorExport, ACloseFromInsideANoticeEndsTheMonitorWithoutWaitingForItself)
+{
+    system.plug("mouse-a");
+    ClosingClient closing;
+    ASSERT_EQ(Open_DevMonitor_callback(&ClosingClient::receive, &closing, kMessage), 1);
+    // The arrival, then the removal the close announces.
+    EXPECT_EQ(closing.seen.after(2), (Notices{{1, 1}, {0, 1}}));
+    EXPECT_EQ(closing.openInside, 0) << "an open inside the notice that closed the monitor says it no longer runs";
+    EXPECT_FALSE(device::DevMonitor::instance().running());
+
+    // The next open waits for the old thread and starts afresh.
+    ASSERT_EQ(Open_DevMonitor_callback(&Client::receive, &client, kMessage), 1);
+    EXPECT_EQ(client.after(1), (Notices{{1, 1}}));
+    EXPECT_TRUE(device::DevMonitor::instance().running());
+    EXPECT_EQ(Close_DevMonitor(), 1);
+    EXPECT_EQ(client.after(1), (Notices{{0, 1}}));
+}
+
+TEST_F(DeviceMonitorExport, ThreadsOpeningAndClosingAtOnceRunOneMonitorAtATimeAndPairEveryArrival)
+{
+    system.plug("mouse-a");
+    CountingClient counting;
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 100;
+    std::atomic<int> done{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                if ((round + t) % 2 == 0)
+                    EXPECT_EQ(Open_DevMonitor_callback(&CountingClient::receive, &counting, kMessage), 1);
+                else
+                    EXPECT_EQ(Close_DevMonitor(), 1);
+            }
+            ++done;
+        });
+    // Plugging and unplugging meanwhile keeps the monitor threads reading.
+    std::thread plugging([&] {
+        for (int round = 0; done < kThreads; ++round) {
+            round % 2 ? system.unplug("mouse-b") : system.plug("mouse-b");
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    // A monitor that deadlocks would hang the suite; it fails here instead.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (done < kThreads) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "open and close from %d threads did not finish within a minute\n", kThreads);
+            std::_Exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    plugging.join();
+    EXPECT_EQ(Close_DevMonitor(), 1);
+    EXPECT_FALSE(device::DevMonitor::instance().running());
+    EXPECT_EQ(counting.mostInside, 1);
+    EXPECT_GT(counting.arrivals, 0);
+    EXPECT_EQ(counting.arrivals, counting.removals);
 }

@@ -123,7 +123,7 @@ TEST(HidrawOpenTest, FailureLinesNameTheNodeAndTheCauseOrFix)
         std::vector<std::string> mentions;
     };
     const std::vector<Case> cases{
-        {EACCES, {"permission denied", "70-pelmo.rules", "/lib/udev/rules.d", "udevadm control --reload", "replug"}},
+        {EACCES, {"permission denied", "70-pelmo.rules", "/etc/udev/rules.d", "udevadm control --reload", "replug"}},
         {EPERM, {"permission denied", "70-pelmo.rules", "udevadm trigger"}},
         {ENOENT, {"unplugged"}},
         {ENODEV, {"unplugged"}},

@@ -43,6 +43,43 @@ TEST(InstallLayout, FindsSkinsAndLibraryBesideTheProgramInPlaceAndInTheTreeWhenI
     }
 }
 
+TEST(InstallLayout, NamesTheUdevRulePlaceUdevReadsForThePackageAndACopyForEveryOtherTree)
+{
+    const InstallLayout::Relative gnu{"../lib", "../share/pelmo"};
+    struct Case {
+        const char* what;
+        std::string executableFolder;
+        std::set<std::string> folders;
+        std::string rule;
+        std::string source;
+    };
+    const Case cases[] = {
+        {"the package", "/usr/bin/", {"/usr/share/pelmo/"}, "/usr/lib/udev/rules.d/70-pelmo.rules",
+         "/usr/lib/udev/rules.d/70-pelmo.rules"},
+        {"installed to ~/.local", "/home/u/.local/bin/", {"/home/u/.local/share/pelmo/"},
+         "/etc/udev/rules.d/70-pelmo.rules", "/home/u/.local/lib/udev/rules.d/70-pelmo.rules"},
+        {"installed under /usr/local", "/usr/local/bin/", {"/usr/local/share/pelmo/"},
+         "/etc/udev/rules.d/70-pelmo.rules", "/usr/local/lib/udev/rules.d/70-pelmo.rules"},
+        {"the build tree", "/work/build/bin/", {}, "/etc/udev/rules.d/70-pelmo.rules", ""},
+        {"a build tree in /usr/bin without resources", "/usr/bin/", {}, "/etc/udev/rules.d/70-pelmo.rules", ""},
+    };
+    for (const Case& c : cases) {
+        const InstallLayout layout = InstallLayout::find(
+            c.executableFolder, [&](const std::string& path) { return c.folders.contains(path); }, gnu);
+        EXPECT_EQ(layout.udevRuleFile(), c.rule) << c.what;
+        EXPECT_EQ(layout.udevRuleSource(), c.source) << c.what;
+        // Without the rule the advice says where from and where to; with it,
+        // that only the machine's own seat may open the mouse.
+        const std::string missing = layout.udevRuleAdvice(false);
+        EXPECT_NE(missing.find(c.source.empty() ? "data/udev" : c.source), std::string::npos) << missing;
+        EXPECT_NE(missing.find(c.rule.substr(0, c.rule.rfind('/') + 1)), std::string::npos) << missing;
+        EXPECT_NE(missing.find("'udevadm control --reload' and 'udevadm trigger'"), std::string::npos) << missing;
+        const std::string present = layout.udevRuleAdvice(true);
+        EXPECT_NE(present.find(c.rule), std::string::npos) << present;
+        EXPECT_NE(present.find("seat"), std::string::npos) << present;
+    }
+}
+
 TEST(InstallLayout, TheTestsRunInPlaceInTheBuildTree)
 {
     const InstallLayout& layout = InstallLayout::current();

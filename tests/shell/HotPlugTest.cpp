@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstddef>
+#include <chrono>
 #include <cstring>
 #include <poll.h>
 #include <functional>
@@ -15,7 +18,9 @@
 #include "platform/devices/DeviceBroadcast.h"
 #include "platform/devices/EmulatedDeviceMonitor.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/system/InstallLayout.h"
 #include "platform/hid/EmulatedHidBackend.h"
+#include "platform/hid/HidrawBackend.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/controls/COptionUI.h"
 #include "PackedField.h"
@@ -26,6 +31,35 @@ using namespace pelmo::platform;
 namespace n = pelmo::app::names;
 
 namespace {
+
+// The emulated mouse behind a node whose permissions the system has not set
+// for this user: while `refusals` is above zero each open is refused as
+// hidraw refuses it (or for good, at kForever).
+class RefusingBackend final : public HidBackend {
+public:
+    static constexpr int kForever = 1 << 30;
+
+    RefusingBackend(std::unique_ptr<HidBackend> inner, std::atomic<int>& refusals)
+        : inner_(std::move(inner))
+        , refusals_(refusals)
+    {
+    }
+    std::vector<HidInterfaceInfo> enumerate() override { return inner_->enumerate(); }
+    std::unique_ptr<HidHandle> open(const std::string& path, HidOpenError& error) override
+    {
+        if (refusals_ > 0 && !inner_->enumerate().empty()) {
+            if (refusals_ != kForever)
+                --refusals_;
+            error = {EACCES, describeHidrawOpenFailure(path, EACCES)};
+            return nullptr;
+        }
+        return inner_->open(path, error);
+    }
+
+private:
+    std::unique_ptr<HidBackend> inner_;
+    std::atomic<int>& refusals_;
+};
 
 // The program on an emulated mouse that lives in a state file, with the
 // device monitor a real run has for it: plugging and unplugging change the
@@ -40,8 +74,9 @@ public:
         auto clock = std::make_unique<VirtualClock>();
         backend_ = backend.get();
         clock_ = clock.get();
-        device::replaceHidContext(std::make_unique<HidContext>(std::move(backend), std::move(clock),
-                                                               std::make_unique<HidTrace>(tracePath_)));
+        device::replaceHidContext(
+            std::make_unique<HidContext>(std::make_unique<RefusingBackend>(std::move(backend), refusals),
+                                         std::move(clock), std::make_unique<HidTrace>(tracePath_)));
     }
 
     // Starts the program watching the mouse, and lets it connect.
@@ -112,6 +147,7 @@ public:
 
     test::TemporaryFolder mouseFolder;
     std::string stateFile;
+    std::atomic<int> refusals{0};
 };
 
 constexpr const char* kMousePath = R"(\\?\HID#VID_251F&PID_1002&MI_01#7&2a2b4d29&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030})";
@@ -373,4 +409,61 @@ TEST_F(HotPlug, AResultThatArrivesWhileAReportIsOpenWaitsForItWithoutWakingTheLo
     EXPECT_FALSE(readableNow(program->Worker().fd()));
     EXPECT_EQ(shown("PopupWnd"), 1); // not detected; no offer to apply to a mouse that is gone
     program.reset(); // before the box it shows its messages through
+}
+
+// Udev brings the interfaces up one after another, and the node of the one
+// that matters may refuse its user for a moment after it arrives.
+TEST_F(HotPlug, AnArrivalWhoseNodeDoesNotOpenYetIsTriedAgainShortlyUntilItDoes)
+{
+    ASSERT_TRUE(startWatching());
+    unplug();
+    ASSERT_TRUE(waitFor([&] { return window().notDetected(); }));
+
+    refusals = 3;
+    plug();
+    ASSERT_TRUE(waitFor([&] { return !window().notDetected() && !window().HotPlug().arriving(); }, 10000));
+    EXPECT_EQ(refusals, 0);
+    EXPECT_EQ(shown("PopupWnd"), 0);
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+}
+
+TEST_F(HotPlug, AMouseThisUserMayNotOpenSaysWhyAndHowToFixItAtStartAndAfterTheRetriesOfAnArrival)
+{
+    refusals = RefusingBackend::kForever;
+    std::string error;
+    auto monitor = EmulatedDeviceMonitor::open(stateFile, &error);
+    ASSERT_TRUE(monitor) << error;
+    ASSERT_TRUE(start(std::move(monitor)));
+    ASSERT_TRUE(waitFor([&] { return window().initialised() && window().notDetected() && !messages.shown.empty(); }));
+    EXPECT_EQ(shown("PopupWnd"), 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    // The rule's folder: where to copy it, or where it is and only the
+    // machine's own seat may open the mouse.
+    const std::string rule = platform::InstallLayout::current().udevRuleFile();
+    for (const std::string& mention : {std::string("may not open it"), rule.substr(0, rule.rfind('/') + 1)})
+        EXPECT_NE(messages.shown[0].text.find(mention), std::string::npos)
+            << messages.shown[0].text << "\nlacks: " << mention;
+    EXPECT_EQ(messages.shown[0].caption, "Notice by App");
+
+    // Plugged in again, it is tried for a short while, and then told once more.
+    unplug();
+    runFor(100);
+    const auto start = std::chrono::steady_clock::now();
+    plug();
+    ASSERT_TRUE(waitFor([&] { return messages.shown.size() == 2; }, 10000));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(app::HotPlugHandler::kArrivalRetryMs
+                                                * app::HotPlugHandler::kArrivalRetries));
+    EXPECT_FALSE(window().HotPlug().arriving());
+    EXPECT_TRUE(window().notDetected());
+    EXPECT_EQ(messages.shown[1].text, messages.shown[0].text);
+    runFor(2 * app::HotPlugHandler::kArrivalRetryMs);
+    EXPECT_EQ(messages.shown.size(), 2u) << "the retries are bounded";
+
+    // Let in, the next arrival connects.
+    refusals = 0;
+    unplug();
+    runFor(100);
+    plugAndReconnect();
+    EXPECT_EQ(messages.shown.size(), 2u) << messages.shown.back().text;
 }

@@ -232,10 +232,16 @@ int info(CtlSession& session, const std::vector<std::string>& args)
     {
         app::MouseSession mouse(session.library);
         if (!mouse.opened()) {
-            if (asJson)
-                printJsonLine({{"found", false}, {"reason", session.notReachableReason()}});
+            // A mouse the system refuses this user is there all the same;
+            // the reason on stderr says how to be let in.
+            const std::string reason = session.notReachableReason();
+            const bool refused = session.library.openState() == PELMO_OPEN_NOT_PERMITTED;
+            if (asJson && refused)
+                printJsonLine({{"found", true}, {"permitted", false}, {"reason", reason}});
+            else if (asJson)
+                printJsonLine({{"found", false}, {"reason", reason}});
             else
-                std::printf("mouse: not found\n");
+                std::printf(refused ? "mouse: found, but this user may not open it\n" : "mouse: not found\n");
             return session.mouseNotReachable();
         }
         result = app::LinkResult::openedOk();

@@ -176,7 +176,7 @@ bool SnapshotSession::openMessageBox(int kind)
 }
 
 void SnapshotSession::showNotice(std::string_view caption, std::string_view text,
-                                 const std::function<void()>& whileShown)
+                                 const std::function<void()>& whileShown, MessageIcon icon)
 {
     WindowSystem& windows = program_->Windows();
     WindowMessageBox box(windows, program_->MainWindow().GetHWND());
@@ -185,7 +185,7 @@ void SnapshotSession::showNotice(std::string_view caption, std::string_view text
         whileShown();
         windows.sendMessage(shown, WM_CLOSE);
     });
-    box.show(caption, text, MessageIcon::Error);
+    box.show(caption, text, icon);
     settle();
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -11,11 +12,15 @@
 #include <vector>
 
 #include "SnapshotSession.h"
+#include "app/link/LinkResult.h"
 #include "app/pages/ControlNames.h"
 #include "app/popups/CMessageBoxWnd.h"
 #include "app/popups/CPopupMessageWnd.h"
+#include "app/shell/ConnectNotice.h"
 #include "app/texts/MainWindowTexts.h"
 #include "app/texts/TextTable.h"
+#include "platform/hid/HidrawBackend.h"
+#include "platform/system/InstallLayout.h"
 #include "platform/window/WindowMessages.h"
 
 // pelmo-snapshots [--language LIST] [--scene LIST] OUTDIR: pictures of every
@@ -75,6 +80,9 @@ const Scene kScenes[] = {
 // The window layer's own message box; taken apart from the scenes because it
 // is photographed while its own modal loop runs.
 constexpr std::string_view kNoticeScene = "notice-no-profile";
+// The same box telling a user that the system does not let them open the
+// mouse, as this tree would tell it.
+constexpr std::string_view kAccessScene = "notice-no-access";
 
 // The file name part of each language index, named as the skins' word
 // tables name the languages. A stored German starts in Simplified Chinese,
@@ -90,7 +98,7 @@ struct Choice {
 
 [[nodiscard]] bool isScene(std::string_view name)
 {
-    return name == kNoticeScene
+    return name == kNoticeScene || name == kAccessScene
         || std::any_of(std::begin(kScenes), std::end(kScenes), [&](const Scene& s) { return s.name == name; });
 }
 
@@ -125,7 +133,8 @@ int usage(FILE* stream)
     std::fprintf(stream, "\n  scenes:");
     for (const Scene& scene : kScenes)
         std::fprintf(stream, " %.*s", static_cast<int>(scene.name.size()), scene.name.data());
-    std::fprintf(stream, " %.*s\n", static_cast<int>(kNoticeScene.size()), kNoticeScene.data());
+    std::fprintf(stream, " %.*s %.*s\n", static_cast<int>(kNoticeScene.size()), kNoticeScene.data(),
+                 static_cast<int>(kAccessScene.size()), kAccessScene.data());
     return stream == stdout ? 0 : 2;
 }
 
@@ -168,6 +177,7 @@ int usage(FILE* stream)
         for (const Scene& scene : kScenes)
             choice.scenes.emplace(scene.name);
         choice.scenes.emplace(kNoticeScene);
+        choice.scenes.emplace(kAccessScene);
     } else if (!forEachName(*scenes, "scene", error, [&](std::string_view name) {
                    if (!isScene(name))
                        return false;
@@ -245,6 +255,14 @@ int main(int argc, char** argv)
             session.showNotice("Notice by App",
                                app::text(app::MainWindowTextTable, app::MainWindowText::NoProfileHint, language),
                                [&] { save(kNoticeScene); });
+        if (choice.scenes.contains(kAccessScene)) {
+            app::LinkResult refused = app::LinkResult::notOpened();
+            refused.openProblem = platform::describeHidrawOpenFailure("/dev/hidraw3", EACCES);
+            refused.accessDenied = true;
+            const platform::InstallLayout& layout = platform::InstallLayout::current();
+            if (auto notice = app::accessNotice(refused, language, layout, layout.udevRuleInstalled()))
+                session.showNotice("Notice by App", notice->text, [&] { save(kAccessScene); }, notice->icon);
+        }
     }
     std::error_code ignored;
     std::filesystem::remove_all(out / "homes", ignored);
