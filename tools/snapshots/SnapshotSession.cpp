@@ -175,7 +175,7 @@ bool SnapshotSession::openMessageBox(int kind)
     return true;
 }
 
-void SnapshotSession::showNotice(std::string_view caption, std::string_view text,
+void SnapshotSession::showNotice(std::string_view caption, std::string_view text, MessageIcon icon,
                                  const std::function<void()>& whileShown)
 {
     WindowSystem& windows = program_->Windows();
@@ -185,7 +185,7 @@ void SnapshotSession::showNotice(std::string_view caption, std::string_view text
         whileShown();
         windows.sendMessage(shown, WM_CLOSE);
     });
-    box.show(caption, text, MessageIcon::Error);
+    box.show(caption, text, icon);
     settle();
 }
 

@@ -72,9 +72,19 @@ const Scene kScenes[] = {
     {"message-repeat-count", [](SnapshotSession& s) { return s.openMessageBox(Box::kRepeatCount); }},
 };
 
-// The window layer's own message box; taken apart from the scenes because it
-// is photographed while its own modal loop runs.
-constexpr std::string_view kNoticeScene = "notice-no-profile";
+// The window layer's own message box with the texts the program shows in
+// it; taken apart from the scenes because it is photographed while its own
+// modal loop runs.
+struct Notice {
+    std::string_view name;
+    pelmo::app::MainWindowText text;
+    pelmo::platform::MessageIcon icon;
+};
+constexpr Notice kNotices[] = {
+    {"notice-no-profile", pelmo::app::MainWindowText::NoProfileHint, pelmo::platform::MessageIcon::Error},
+    {"notice-applied", pelmo::app::MainWindowText::ApplyDone, pelmo::platform::MessageIcon::Information},
+    {"notice-apply-busy", pelmo::app::MainWindowText::ApplyWhileBusy, pelmo::platform::MessageIcon::Information},
+};
 
 // The file name part of each language index, named as the skins' word
 // tables name the languages. A stored German starts in Simplified Chinese,
@@ -90,7 +100,7 @@ struct Choice {
 
 [[nodiscard]] bool isScene(std::string_view name)
 {
-    return name == kNoticeScene
+    return std::any_of(std::begin(kNotices), std::end(kNotices), [&](const Notice& each) { return each.name == name; })
         || std::any_of(std::begin(kScenes), std::end(kScenes), [&](const Scene& s) { return s.name == name; });
 }
 
@@ -125,7 +135,9 @@ int usage(FILE* stream)
     std::fprintf(stream, "\n  scenes:");
     for (const Scene& scene : kScenes)
         std::fprintf(stream, " %.*s", static_cast<int>(scene.name.size()), scene.name.data());
-    std::fprintf(stream, " %.*s\n", static_cast<int>(kNoticeScene.size()), kNoticeScene.data());
+    for (const Notice& notice : kNotices)
+        std::fprintf(stream, " %.*s", static_cast<int>(notice.name.size()), notice.name.data());
+    std::fprintf(stream, "\n");
     return stream == stdout ? 0 : 2;
 }
 
@@ -167,7 +179,8 @@ int usage(FILE* stream)
     if (!scenes) {
         for (const Scene& scene : kScenes)
             choice.scenes.emplace(scene.name);
-        choice.scenes.emplace(kNoticeScene);
+        for (const Notice& notice : kNotices)
+            choice.scenes.emplace(notice.name);
     } else if (!forEachName(*scenes, "scene", error, [&](std::string_view name) {
                    if (!isScene(name))
                        return false;
@@ -240,11 +253,10 @@ int main(int argc, char** argv)
                 break;
             }
         }
-        // The window layer's own message box, with a text the program shows in it.
-        if (choice.scenes.contains(kNoticeScene))
-            session.showNotice("Notice by App",
-                               app::text(app::MainWindowTextTable, app::MainWindowText::NoProfileHint, language),
-                               [&] { save(kNoticeScene); });
+        for (const Notice& notice : kNotices)
+            if (choice.scenes.contains(notice.name))
+                session.showNotice("Notice by App", app::text(app::MainWindowTextTable, notice.text, language),
+                                   notice.icon, [&] { save(notice.name); });
     }
     std::error_code ignored;
     std::filesystem::remove_all(out / "homes", ignored);
