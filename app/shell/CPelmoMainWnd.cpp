@@ -85,6 +85,12 @@ constexpr std::array kStillWhileRecording = {n::kMacroNewBtn,       n::kMacroRen
                                              n::kMacroExportBtn,    n::kMacroDeleteBtn,      n::kInsertDelayTimeBtn,
                                              n::kEditDelayTimeBtn,  n::kInsertMouseEventBtn, n::kDeleteMouseEventBtn};
 
+// What keeps working while a transfer runs: nothing here edits the store
+// that the transfer reads or that its end writes to the files.
+constexpr std::array kWorkingWhileBusy = {n::kMainControlBtn, n::kPerformanceBtn, n::kMacroManageBtn,
+                                          n::kTechSupportBtn, n::kSelectLanguageCmb};
+constexpr std::array kApplyButtons = {n::kProfileOkBtn, n::kPerfProfileOkBtn};
+
 [[nodiscard]] bool isKeyMessage(unsigned message)
 {
     return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR || message == WM_SYSKEYDOWN
@@ -252,11 +258,8 @@ bool CPelmoMainWnd::PreFilter(unsigned message, LParam lParam)
 {
     if (macroPage_ && macroPage_->recording())
         return SwallowWhileRecording(message, lParam);
-    if (message != WM_LBUTTONDOWN && message != WM_MOUSEMOVE)
-        return false;
-    // A transfer with the mouse is running: the window only paints.
-    if (busy_)
-        return message == WM_LBUTTONDOWN;
+    if (busy_ && isPressMessage(message) && SwallowWhileBusy(message, lParam))
+        return true;
     if (message != WM_LBUTTONDOWN || (!popupOpen_ && !notDetected_))
         return false;
     const Point at{xFromLParam(lParam), yFromLParam(lParam)};
@@ -286,6 +289,23 @@ bool CPelmoMainWnd::SwallowWhileRecording(unsigned message, LParam lParam)
         return std::ranges::any_of(kStillWhileRecording,
                                    [&](const n::ControlName& button) { return over(button.name, Rect{}); });
     return message != WM_LBUTTONDOWN || !over(n::kMacroRecordStopBtn.name, kStopFallback);
+}
+
+bool CPelmoMainWnd::SwallowWhileBusy(unsigned message, LParam lParam)
+{
+    // The wheel's position is on the screen, the buttons' in the window.
+    Point at{xFromLParam(lParam), yFromLParam(lParam)};
+    if (message == WM_MOUSEWHEEL)
+        at = Windows().screenToClient(window_, at);
+    const auto over = [&](const n::ControlName& name) {
+        const ui::CControlUI* control = manager_.LookupControl(name.name);
+        return control && control->IsVisible() && control->GetPos().contains(at.x, at.y);
+    };
+    if (std::ranges::any_of(kWorkingWhileBusy, over))
+        return false;
+    if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && std::ranges::any_of(kApplyButtons, over))
+        RequestApply();
+    return true;
 }
 
 void CPelmoMainWnd::HighlightMousePicture(LParam lParam)
@@ -379,16 +399,10 @@ LResult CPelmoMainWnd::HandleWindowMessage(unsigned message, WParam wParam, LPar
         HighlightMousePicture(lParam);
         handled = false;
         break;
-    case WM_SETCURSOR:
-        if (busy_) {
-            Windows().setCursor(CursorShape::Wait);
-            return 1;
-        }
-        handled = false;
-        break;
     case WM_KEYDOWN:
     case WM_CHAR:
-        // Keys wait, like clicks, while a transfer runs.
+        // Keys are dropped while a transfer runs: an edit would take them
+        // into the store being transferred.
         if (busy_)
             return 0;
         handled = false;
@@ -668,6 +682,14 @@ void CPelmoMainWnd::TellMouseNotOpened(const LinkResult& opened)
 
 void CPelmoMainWnd::RequestApply()
 {
+    // Said rather than dropped or queued: an apply waiting behind another
+    // would write edits the user has not made yet.
+    if (busy_) {
+        context_.messages.show(kNoticeCaption,
+                               text(MainWindowTextTable, MainWindowText::ApplyWhileBusy, context_.languageIndex),
+                               MessageIcon::Information);
+        return;
+    }
     bool anyInUse = false;
     for (const AppProfile& profile : context_.store.profiles)
         anyInUse = anyInUse || profile.enabled != 0;
@@ -718,11 +740,11 @@ void CPelmoMainWnd::OfferApplyAgain()
     });
 }
 
-void CPelmoMainWnd::SaveAfterTransfer(const LinkResult& result, std::string_view what)
+bool CPelmoMainWnd::SaveAfterTransfer(const LinkResult& result, std::string_view what)
 {
     if (!result.ok()) {
         ReportFailure(result, what);
-        return;
+        return false;
     }
     // The message names the file that failed and why: the settings may be
     // saved while the macros are not.
@@ -732,14 +754,26 @@ void CPelmoMainWnd::SaveAfterTransfer(const LinkResult& result, std::string_view
     else if (!context_.macros.writeMacroStore())
         unsaved = "The settings reached the mouse and were saved, but the macros could not be: "
             + context_.macros.lastError();
-    if (!unsaved.empty())
+    if (!unsaved.empty()) {
         context_.messages.show(kNoticeCaption, unsaved, MessageIcon::Error);
-    else if (!result.sessionError.empty())
+        return false;
+    }
+    if (!result.sessionError.empty()) {
         context_.messages.show(kNoticeCaption,
                                "The settings reached the mouse, but this session's pointer speed, double-click "
                                "time and wheel lines could not be changed: "
                                    + result.sessionError,
                                MessageIcon::Warning);
+        return false;
+    }
+    return true;
+}
+
+void CPelmoMainWnd::TellApplied()
+{
+    context_.messages.show(kNoticeCaption,
+                           text(MainWindowTextTable, MainWindowText::ApplyDone, context_.languageIndex),
+                           MessageIcon::Information);
 }
 
 void CPelmoMainWnd::ConfirmedApply()
@@ -748,8 +782,10 @@ void CPelmoMainWnd::ConfirmedApply()
     context_.link.setCurrentProfileNumber(static_cast<std::uint8_t>(currentProfile_ + 1));
     BeginTransfer();
     context_.link.applyAllToMouse(context_.worker, *this, [this](const LinkResult& result) {
-        SaveAfterTransfer(result, "The settings");
+        // The window is free again before anything is said about it.
         EndTransfer();
+        if (SaveAfterTransfer(result, "The settings"))
+            TellApplied();
     });
 }
 
@@ -772,26 +808,31 @@ void CPelmoMainWnd::ConfirmedMasterReset()
                 context_.link.setCurrentProfileNumber(numberBefore);
                 refreshProfileView(profileBefore);
             }
-            SaveAfterTransfer(result, "The factory settings");
             EndTransfer();
+            const bool saved = SaveAfterTransfer(result, "The factory settings");
             if (!result.ok())
                 return;
             if (ui::CControlUI* first = manager_.LookupControl(n::kProfileOptions[0].name))
                 manager_.DispatchNotification(first, "click");
+            if (saved)
+                TellApplied();
         });
     });
 }
 
-void CPelmoMainWnd::BeginTransfer()
-{
-    busy_ = true;
-    Windows().setCursor(CursorShape::Wait);
-}
+void CPelmoMainWnd::BeginTransfer() { ShowBusy(true); }
 
-void CPelmoMainWnd::EndTransfer()
+void CPelmoMainWnd::EndTransfer() { ShowBusy(false); }
+
+void CPelmoMainWnd::ShowBusy(bool busy)
 {
-    busy_ = false;
-    Windows().setCursor(CursorShape::Arrow);
+    busy_ = busy;
+    Windows().setBusy(window_, busy);
+    // Apply looks dimmed meanwhile; a click on it is still heard, and told
+    // to wait.
+    for (const n::ControlName& name : kApplyButtons)
+        if (ui::CControlUI* apply = manager_.LookupControl(name.name))
+            apply->SetEnabled(!busy);
 }
 
 // ---------------------------------------------------------------------------

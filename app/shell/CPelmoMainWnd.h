@@ -70,7 +70,9 @@ struct MainWindowContext {
 // or the mouse is missing, highlights the mouse picture under the pointer,
 // and dispatches its controls' notifications and the popups' answers.
 // Transfers with the mouse run on the device worker; while one runs the
-// window keeps painting, shows a busy pointer and ignores clicks and keys.
+// window keeps painting and shows the wait cursor and a dimmed Apply. Only
+// the page tabs and the language box take clicks then, Apply says why it
+// waits, and keys wait too: nothing may edit the store being transferred.
 class CPelmoMainWnd final : public ui::CWindowWnd, public ui::INotifyUI, public IDeviceLinkView {
 public:
     static constexpr const char* kWindowClass = "MSUIMainFrame";
@@ -130,6 +132,8 @@ private:
     [[nodiscard]] bool PreFilter(unsigned message, platform::LParam lParam);
     // The pre-filter while a macro records.
     [[nodiscard]] bool SwallowWhileRecording(unsigned message, platform::LParam lParam);
+    // The pre-filter of a press while a transfer runs.
+    [[nodiscard]] bool SwallowWhileBusy(unsigned message, platform::LParam lParam);
     void HighlightMousePicture(platform::LParam lParam);
     void EndLeftWarning();
 
@@ -153,16 +157,22 @@ private:
     void RequestApply();
     void ConfirmedApply();
     void ConfirmedMasterReset();
-    void SaveAfterTransfer(const LinkResult& result, std::string_view what);
+    // True when everything reached the mouse and the files and nothing
+    // had to be told.
+    bool SaveAfterTransfer(const LinkResult& result, std::string_view what);
+    // The user hears that an apply, or a master reset, reached the mouse and
+    // the files.
+    void TellApplied();
     void ReportFailure(const LinkResult& result, std::string_view what);
     // After an apply that may have left profiles partly written: the apply
     // confirmation again, whose OK applies what the window shows.
     void OfferApplyAgain();
 
-    // Runs `start` as a transfer on the worker: the window shows it is busy
-    // until `done` has run.
+    // From the submission of a transfer to the end of its completion the
+    // window shows it is busy.
     void BeginTransfer();
     void EndTransfer();
+    void ShowBusy(bool busy);
 
     template <typename Control>
     Control* Find(std::string_view name) const;

@@ -11,6 +11,11 @@ const std::array<LanguageTexts, kMainWindowTextRows> MainWindowTextTable = {{
       "Please select at least one of the five\n profiles to start customization."}},
     {{"Current SoftWare Version : ", "目前軟體版本 ： ", "目前软件版本 ： ", "Aktuelle Software-Version : "}},
     {{"Current FirmWare Version : ", "目前韌體版本 ： ", "目前固件版本 ： ", "Aktuelle Firmware-Version : "}},
+    {{"The settings were applied to the mouse and saved.", "設定已套用到滑鼠並已儲存。", "设定已应用到鼠标并已保存。",
+      "Die Einstellungen wurden auf die Maus übertragen und gespeichert."}},
+    {{"The mouse is still being read or written.\nPress Apply again when it has finished.",
+      "滑鼠仍在讀取或寫入中。\n完成後請再按一次「套用」。", "鼠标仍在读取或写入中。\n完成后请再按一次“应用”。",
+      "Die Maus wird noch gelesen oder beschrieben.\nDrücken Sie danach erneut auf Übernehmen."}},
 }};
 
 } // namespace pelmo::app

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,14 +45,18 @@ public:
     Rect workArea() const override { return screenRect(); }
     std::uint64_t nowMs() const override;
     void createNative(WindowHandle, const NativeWindowInfo&) override {}
-    void destroyNative(WindowHandle) override {}
+    void destroyNative(WindowHandle window) override { windowCursors_.erase(window); }
     void showNative(WindowHandle, bool, bool) override {}
     void moveNative(WindowHandle, const Rect&) override {}
     void restackNative(const std::vector<WindowHandle>&) override {}
     void setTitleNative(WindowHandle, const std::string&) override {}
     void setShapeNative(WindowHandle, const Region*) override {}
     void present(WindowHandle window, const Surface& frame, const Rect& area) override;
-    void setCursorNative(WindowHandle, CursorShape shape) override { cursor_ = shape; }
+    void setCursorNative(WindowHandle window, CursorShape shape) override
+    {
+        cursor_ = shape;
+        windowCursors_[window] = shape;
+    }
     void focusNative(WindowHandle) override {}
     void captureNative(WindowHandle) override {}
     // The clipboard lives in memory, for this display only.
@@ -95,7 +100,14 @@ public:
     [[nodiscard]] bool quitReceived() const;
     int exitCode() const;
 
+    // The cursor last set on any window, and the one a window shows while
+    // the pointer is over it (the arrow until it is set).
     CursorShape cursor() const { return cursor_; }
+    CursorShape cursorOf(WindowHandle window) const
+    {
+        const auto found = windowCursors_.find(window);
+        return found == windowCursors_.end() ? CursorShape::Arrow : found->second;
+    }
     // The latest presented areas since the last clear, oldest first, in
     // window coordinates. A program that runs headless presents for as long
     // as it runs, so only the last kKeptPresented are kept; presentedCount()
@@ -125,6 +137,7 @@ private:
     int wakeFd_ = -1;
     FdWatchSet watches_;
     CursorShape cursor_ = CursorShape::Arrow;
+    std::map<WindowHandle, CursorShape> windowCursors_;
     std::deque<Presented> presented_;
     std::uint64_t presentedCount_ = 0;
     std::string clipboard_;

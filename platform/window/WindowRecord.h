@@ -32,6 +32,9 @@ struct WindowRecord {
     bool visible = false;
     bool enabled = true;
     bool destroying = false;
+    // Top-level windows: busy with work the user waits for; the pointer over
+    // the window shows the wait cursor, whatever the window asks for.
+    bool busy = false;
     std::optional<Region> region;   // window coordinates; none = the rectangle
 
     WindowProc procedure = nullptr;

@@ -745,7 +745,26 @@ void WindowSystem::setCursor(CursorShape shape)
     cursor_ = shape;
     WindowHandle under = capture_ != NoWindow ? capture_ : windowAt(input_.pointer());
     if (WindowHandle top = topLevel(under); top != NoWindow)
-        backend_->setCursorNative(top, shape);
+        backend_->setCursorNative(top, busy(top) ? CursorShape::Wait : shape);
+}
+
+void WindowSystem::setBusy(WindowHandle window, bool busy)
+{
+    const WindowHandle top = topLevel(window);
+    WindowRecord* record = this->record(top);
+    if (!record || record->busy == busy)
+        return;
+    record->busy = busy;
+    // The native window keeps its cursor wherever the pointer is; once the
+    // work is done the arrow stands until the pointer's next move asks the
+    // window again.
+    backend_->setCursorNative(top, busy ? CursorShape::Wait : CursorShape::Arrow);
+}
+
+bool WindowSystem::busy(WindowHandle window) const
+{
+    const WindowRecord* record = this->record(topLevel(window));
+    return record && record->busy;
 }
 
 bool WindowSystem::postMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam)

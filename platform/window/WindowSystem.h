@@ -113,8 +113,15 @@ public:
     WindowHandle setCapture(WindowHandle window);
     bool releaseCapture();
     WindowHandle capture() const { return capture_; }
+    // The cursor over the window under the pointer (the capture's while
+    // there is one); over a busy window the wait cursor stays.
     void setCursor(CursorShape shape);
     CursorShape cursor() const { return cursor_; }
+    // Marks the top-level window of `window` busy or done: the pointer shows
+    // the wait cursor anywhere over it, also when it is elsewhere now. The
+    // window's input is not touched; what it still takes is its own choice.
+    void setBusy(WindowHandle window, bool busy);
+    [[nodiscard]] bool busy(WindowHandle window) const;
     Point cursorPos() const { return input_.pointer(); }
     std::int16_t keyState(unsigned virtualKey) const { return input_.keyState(virtualKey); }
 

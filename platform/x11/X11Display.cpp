@@ -531,6 +531,9 @@ void X11Display::setCursorNative(WindowHandle handle, CursorShape shape)
     if (!cursor)
         cursor = XCreateFontCursor(impl_->display, cursorGlyph(shape));
     XDefineCursor(impl_->display, native->window, cursor);
+    // Shown now: a busy window may not wait for events again until its
+    // work is done.
+    XFlush(impl_->display);
 }
 
 void X11Display::focusNative(WindowHandle handle)

@@ -259,18 +259,10 @@ TEST_F(MacroEditingOnXvfb, ClicksRecordedOverTheWindowAndAJoinedDelayReachTheMou
     ASSERT_TRUE(driver->clickUntil(n::kProfileOkBtn.name, [](const Dump& read) {
         return read.shown("PopupWnd") == 1 && shown(read, n::kPopupOkBtn.name);
     }));
-    const std::string settings = home.file("profile/AllProfile");
-    std::error_code ignored;
-    const auto before = std::filesystem::last_write_time(settings, ignored);
     ASSERT_TRUE(driver->clickUntil(n::kPopupOkBtn.name, [](const Dump& read) { return read.shown("PopupWnd") == 0; }));
-    // The program saves once the mouse took everything; a failure says so.
-    ASSERT_TRUE(driver->waitFor(
-        [&](const Dump& read) {
-            std::error_code error;
-            return read.shown("PelmoMessageBox") > 0 || std::filesystem::last_write_time(settings, error) != before;
-        },
-        30000));
-    ASSERT_EQ(driver->last()->shown("PelmoMessageBox"), 0) << "the program reported a problem";
+    // The program saves once the mouse took everything, and says so or what failed.
+    std::string told;
+    ASSERT_TRUE(driver->waitForApplied(&told)) << told;
 
     const std::optional<json> mouse = macrosOnTheMouse();
     ASSERT_TRUE(mouse);

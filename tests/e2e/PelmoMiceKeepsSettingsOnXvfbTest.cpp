@@ -83,26 +83,12 @@ protected:
         return settings.is_object() ? settings["profiles"] : json();
     }
 
-    // The text of the message box on the screen; empty when none shows.
-    static std::string boxText(const Dump& dump)
-    {
-        const DumpedWindow* box = dump.window("PelmoMessageBox");
-        const DumpedControl* text = box && box->visible ? box->control("text") : nullptr;
-        return text ? text->text : std::string();
-    }
+    static std::string boxText(const Dump& dump) { return DumpDriver::messageBoxText(dump); }
     bool waitForBox(const std::string& part)
     {
         return screen->waitFor([&](const Dump& read) { return boxText(read).find(part) != std::string::npos; }, 30000);
     }
-    bool closeBox()
-    {
-        return screen->clickUntil(
-            [](const Dump& read) {
-                const DumpedWindow* box = read.window("PelmoMessageBox");
-                return box && box->visible ? box->control("okbtn") : nullptr;
-            },
-            [](const Dump& read) { return read.shown("PelmoMessageBox") == 0; });
-    }
+    bool closeBox() { return screen->closeMessageBox(); }
     bool connected()
     {
         return screen->waitFor(
@@ -113,27 +99,19 @@ protected:
             30000);
     }
     // Apply (the page's own button) and its confirmation; waits until the
-    // program saved what the mouse took.
+    // program said it saved what the mouse took.
     bool apply(std::string_view button = n::kProfileOkBtn.name)
     {
-        const std::string settings = home.file("profile/AllProfile");
-        std::error_code error;
-        const auto before = std::filesystem::last_write_time(settings, error);
         if (!screen->clickUntil(button, [](const Dump& read) {
                 return read.shown("PopupWnd") == 1 && DumpDriver::shownControl(read, n::kPopupOkBtn.name);
             }))
             return false;
         if (!screen->clickUntil(n::kPopupOkBtn.name, [](const Dump& read) { return read.shown("PopupWnd") == 0; }))
             return false;
-        return screen->waitFor(
-            [&](const Dump& read) {
-                std::error_code now;
-                return read.shown("PelmoMessageBox") > 0
-                       || (std::filesystem::exists(settings, now)
-                           && std::filesystem::last_write_time(settings, now) != before);
-            },
-            30000)
-            && screen->last()->shown("PelmoMessageBox") == 0;
+        std::string told;
+        const bool applied = screen->waitForApplied(&told);
+        EXPECT_TRUE(applied) << told;
+        return applied;
     }
 
     std::string mouseState() const { return scratch.file("mouse.state"); }

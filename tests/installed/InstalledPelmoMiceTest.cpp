@@ -183,14 +183,11 @@ protected:
         })) << "no confirmation after " << button;
         ASSERT_TRUE(driver->clickUntil(n::kPopupOkBtn.name, [](const Dump& read) { return read.shown("PopupWnd") == 0; }))
             << "the confirmation stayed";
-        // A failed transfer says so in a message box instead.
-        ASSERT_TRUE(driver->waitFor(
-            [&](const Dump& read) {
-                return read.shown("PelmoMessageBox") > 0 || !(FileStamp::of(settingsFile()) == before);
-            },
-            30000))
-            << settingsFile() << " was not written";
-        ASSERT_EQ(driver->last()->shown("PelmoMessageBox"), 0) << "the program reported a problem";
+        // The program ends the apply with a box that says it was applied,
+        // or what failed instead.
+        std::string told;
+        ASSERT_TRUE(driver->waitForApplied(&told)) << "the program told: " << told;
+        ASSERT_FALSE(FileStamp::of(settingsFile()) == before) << settingsFile() << " was not written";
     }
 
     std::string dataFolder() const { return dataHome + "/pelmo"; }

@@ -372,7 +372,7 @@ TEST_F(Assignment, EveryKindOfAssignmentReachesTheMouseOnApply)
     click(n::kProfileOkBtn.name);
     display->pressKey(VK_RETURN);
     ASSERT_TRUE(settle());
-    ASSERT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+    ASSERT_EQ(told(), std::vector{applied()});
 
     // What the mouse holds now is what the edited profile converts to.
     auto copy = app::SettingsStore::create();

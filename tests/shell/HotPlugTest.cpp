@@ -262,7 +262,7 @@ TEST_F(HotPlug, AMouseThatGoesAwayDuringAnApplyOrResetLeavesTheStoreAndTheFilesA
     click(n::kProfileOkBtn.name);
     display->pressKey(VK_RETURN);
     ASSERT_TRUE(settle());
-    ASSERT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+    ASSERT_EQ(told(), std::vector{applied()});
     const std::size_t applyTransfers = transferCount();
     ASSERT_GT(applyTransfers, 10u);
     const auto settings = fileBytes(program->Data().allProfilePath());
@@ -339,11 +339,12 @@ TEST_F(HotPlug, AReplugKeepsEditsNotYetAppliedAndSaysSo)
     click(n::kProfileOkBtn.name);
     display->pressKey(VK_RETURN);
     ASSERT_TRUE(settle());
-    ASSERT_EQ(messages.shown.size(), 1u) << messages.shown.back().text;
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].text, applied());
     unplug();
     ASSERT_TRUE(waitFor([&] { return window().notDetected(); }));
     plugAndReconnect();
-    EXPECT_EQ(messages.shown.size(), 1u) << messages.shown.back().text;
+    EXPECT_EQ(messages.shown.size(), 2u) << messages.shown.back().text;
     EXPECT_EQ(test::copyOf(store.profiles[0].buttonFunction[2]), app::code(app::ButtonFunction::DpiUp));
 }
 

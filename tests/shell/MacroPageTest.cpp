@@ -357,7 +357,7 @@ TEST_F(MacroPage, ButtonsKeepTheirMacrosWhenADeleteIsFollowedByACancelOrARestart
     };
     EXPECT_EQ(plays(3), "Macro_3");
     EXPECT_EQ(plays(4), "function 9") << "the deleted macro's button takes its default function";
-    EXPECT_TRUE(messages.shown.empty()) << lastMessage();
+    EXPECT_EQ(told(), std::vector{applied()}) << "the apply's notice, and nothing from the delete";
 
     click(n::kMainControlBtn.name);
     click(n::kProfileCancelBtn.name);

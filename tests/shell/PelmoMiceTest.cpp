@@ -132,7 +132,8 @@ TEST_F(PelmoMice, ApplyReachesTheMouseAndTheFilesWhileTheWindowKeepsRunning)
     // The apply takes over a second of protocol pauses; the loop ran all along.
     EXPECT_GT(windows().property(ticking, "ticks"), 20);
     EXPECT_GT(display->presentedCount(), 20u);
-    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+    EXPECT_EQ(told(), std::vector{applied()});
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
     EXPECT_TRUE(std::filesystem::exists(program->Data().allProfilePath()));
     EXPECT_TRUE(std::filesystem::exists(program->Data().macroStorePath()));
 }
@@ -176,7 +177,8 @@ TEST_F(PelmoMice, AnApplyThatMayHaveLeftAProfilePartlyWrittenOffersToApplyAgain)
     display->pressKey(VK_RETURN);
     ASSERT_TRUE(settle());
     windows().loop().runUntilIdle();
-    EXPECT_EQ(messages.shown.size(), 1u) << messages.shown.back().text;
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].text, applied());
     EXPECT_EQ(shown("PopupWnd"), 0);
     EXPECT_TRUE(std::filesystem::exists(program->Data().allProfilePath()));
     EXPECT_EQ(mouseState().images[0][21], 3);
@@ -188,8 +190,8 @@ TEST_F(PelmoMice, AnApplyThatMayHaveLeftAProfilePartlyWrittenOffersToApplyAgain)
     display->pressKey(VK_RETURN);
     ASSERT_TRUE(settle());
     windows().loop().runUntil([] { return false; }, 300);
-    ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[1].text.find("may be partly written"), std::string::npos) << messages.shown[1].text;
+    ASSERT_EQ(messages.shown.size(), 3u);
+    EXPECT_EQ(messages.shown[2].text.find("may be partly written"), std::string::npos) << messages.shown[2].text;
     EXPECT_EQ(shown("PopupWnd"), 0);
 }
 
@@ -208,7 +210,7 @@ TEST_F(PelmoMice, TheLightingSwitchedOffAndAppliedStaysOffAfterARestart)
     click(n::kProfileOkBtn.name);
     display->pressKey(VK_RETURN);
     ASSERT_TRUE(settle());
-    ASSERT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+    ASSERT_EQ(told(), std::vector{applied()});
 
     program.reset();
     ASSERT_TRUE(start());
@@ -219,7 +221,7 @@ TEST_F(PelmoMice, TheLightingSwitchedOffAndAppliedStaysOffAfterARestart)
     EXPECT_FALSE(lights->IsSelected());
     EXPECT_EQ(program->Store().lightsOn, 0);
     EXPECT_EQ(mouseState().lightsOn, 0);
-    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+    EXPECT_EQ(told(), std::vector{applied()}) << "the restart says nothing";
 }
 
 // A config.ini that cannot be written (here a folder stands in its place):

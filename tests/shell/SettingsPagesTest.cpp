@@ -227,7 +227,7 @@ TEST_F(SettingsPages, TheShownProfilesPointerLevelsReachTheSessionWhenApplied)
     ASSERT_EQ(shown("PopupWnd"), 1);
     display->pressKey(platform::VK_RETURN);
     ASSERT_TRUE(settle());
-    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+    EXPECT_EQ(told(), std::vector{applied()});
     EXPECT_EQ(pointerSettings.read(), (platform::PointerValues{150, 5, 4}));
 }
 

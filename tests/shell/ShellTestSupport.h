@@ -9,10 +9,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/pages/ControlNames.h"
 #include "app/shell/CPelmoMainWnd.h"
 #include "app/shell/CPelmoMiceApp.h"
+#include "app/texts/MainWindowTexts.h"
+#include "app/texts/TextTable.h"
 #include "platform/devices/DeviceMonitor.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/window/HeadlessDisplay.h"
@@ -80,6 +83,21 @@ public:
             window().GetHWND(), platform::Point{(at.left + at.right) / 2, (at.top + at.bottom) / 2});
         display->click(screen.x, screen.y);
     }
+    // The texts of the messages shown so far, oldest first.
+    std::vector<std::string> told() const
+    {
+        std::vector<std::string> texts;
+        for (const platform::ShownMessage& each : messages.shown)
+            texts.push_back(each.text);
+        return texts;
+    }
+    // What the program says when an apply or a master reset has reached
+    // the mouse and the files, in English.
+    static std::string applied()
+    {
+        return std::string(app::text(app::MainWindowTextTable, app::MainWindowText::ApplyDone, 0));
+    }
+
     // The shown windows of a class.
     int shown(std::string_view className)
     {

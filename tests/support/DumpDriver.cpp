@@ -154,6 +154,35 @@ DumpDriver::Finder DumpDriver::byName(std::string_view name)
     return [name = std::string(name)](const Dump& dump) { return shownControl(dump, name); };
 }
 
+std::string DumpDriver::messageBoxText(const Dump& dump)
+{
+    const DumpedWindow* box = dump.window("PelmoMessageBox");
+    const DumpedControl* text = box && box->visible ? box->control("text") : nullptr;
+    return text ? text->text : std::string();
+}
+
+bool DumpDriver::closeMessageBox(unsigned timeoutMs)
+{
+    return clickUntil(
+        [](const Dump& read) {
+            const DumpedWindow* box = read.window("PelmoMessageBox");
+            return box && box->visible ? box->control("okbtn") : nullptr;
+        },
+        [](const Dump& read) { return read.shown("PelmoMessageBox") == 0; }, timeoutMs);
+}
+
+bool DumpDriver::waitForApplied(std::string* told, unsigned timeoutMs)
+{
+    // The program in English, as the suites start it.
+    constexpr std::string_view applied = "The settings were applied to the mouse and saved.";
+    std::string text;
+    if (!waitFor([&](const Dump& read) { return !(text = messageBoxText(read)).empty(); }, timeoutMs))
+        return false;
+    if (told)
+        *told = text;
+    return closeMessageBox() && text == applied;
+}
+
 DumpDriver::Finder DumpDriver::byText(std::string_view windowClass, std::string_view text)
 {
     return [windowClass = std::string(windowClass), text = std::string(text)](const Dump& dump) {

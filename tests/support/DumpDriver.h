@@ -55,6 +55,15 @@ public:
     static Finder byName(std::string_view name);
     static Finder byText(std::string_view windowClass, std::string_view text);
 
+    // The text of the message box on the screen; empty when none shows.
+    static std::string messageBoxText(const Dump& dump);
+    // Clicks the message box's OK until the box has gone.
+    bool closeMessageBox(unsigned timeoutMs = 15000);
+    // After an apply's confirmation: waits for the box the program ends the
+    // apply with, closes it, and says whether it told that the settings
+    // were applied; what it told instead is in `told`.
+    bool waitForApplied(std::string* told = nullptr, unsigned timeoutMs = 30000);
+
 private:
     std::optional<Dump> read();
 

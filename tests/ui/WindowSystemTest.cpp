@@ -185,6 +185,34 @@ TEST_F(WindowSystemTest, TheOutlineDecidesWhichWindowThePointerIsOver)
     EXPECT_EQ(windows().windowAt(Point{150, 50}), NoWindow);
 }
 
+// A window busy with work shows the wait cursor wherever the pointer is
+// when the work starts, whatever its class or controls ask for while it
+// lasts; the other windows keep their own, and the work's end gives the
+// window back its cursor.
+TEST_F(WindowSystemTest, ABusyWindowShowsTheWaitCursorUntilItsWorkIsDone)
+{
+    const WindowHandle busy = make(Rect{0, 0, 100, 100}, "Plain");
+    const WindowHandle other = make(Rect{200, 0, 300, 100}, "Plain");
+    display().mouseMove(500, 500);
+    windows().setBusy(busy, true);
+    EXPECT_TRUE(windows().busy(busy));
+    EXPECT_FALSE(windows().busy(other));
+    EXPECT_EQ(display().cursorOf(busy), CursorShape::Wait) << "shown with the pointer elsewhere";
+
+    display().mouseMove(50, 50);
+    EXPECT_EQ(display().cursorOf(busy), CursorShape::Wait) << "the class's hand is not shown meanwhile";
+    windows().setCursor(CursorShape::IBeam);
+    EXPECT_EQ(display().cursorOf(busy), CursorShape::Wait) << "nor a control's";
+    display().mouseMove(250, 50);
+    EXPECT_EQ(display().cursorOf(other), CursorShape::Hand);
+
+    windows().setBusy(busy, false);
+    EXPECT_FALSE(windows().busy(busy));
+    EXPECT_EQ(display().cursorOf(busy), CursorShape::Arrow);
+    display().mouseMove(50, 50);
+    EXPECT_EQ(display().cursorOf(busy), CursorShape::Hand);
+}
+
 TEST_F(WindowSystemTest, KeysBecomeVirtualKeyMessagesWithTextAndKeyState)
 {
     const WindowHandle window = make(Rect{0, 0, 100, 100});

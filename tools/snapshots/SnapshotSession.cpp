@@ -175,8 +175,8 @@ bool SnapshotSession::openMessageBox(int kind)
     return true;
 }
 
-void SnapshotSession::showNotice(std::string_view caption, std::string_view text,
-                                 const std::function<void()>& whileShown, MessageIcon icon)
+void SnapshotSession::showNotice(std::string_view caption, std::string_view text, MessageIcon icon,
+                                 const std::function<void()>& whileShown)
 {
     WindowSystem& windows = program_->Windows();
     WindowMessageBox box(windows, program_->MainWindow().GetHWND());

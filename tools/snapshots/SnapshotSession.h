@@ -56,8 +56,8 @@ public:
     [[nodiscard]] bool openMessageBox(int kind);
     // Shows the window layer's message box over the main window and runs
     // `whileShown` while it is up; the box is closed afterwards.
-    void showNotice(std::string_view caption, std::string_view text, const std::function<void()>& whileShown,
-                    platform::MessageIcon icon = platform::MessageIcon::Error);
+    void showNotice(std::string_view caption, std::string_view text, platform::MessageIcon icon,
+                    const std::function<void()>& whileShown);
 
     // Lets the program handle what is waiting.
     void settle();

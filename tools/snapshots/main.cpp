@@ -77,9 +77,19 @@ const Scene kScenes[] = {
     {"message-repeat-count", [](SnapshotSession& s) { return s.openMessageBox(Box::kRepeatCount); }},
 };
 
-// The window layer's own message box; taken apart from the scenes because it
-// is photographed while its own modal loop runs.
-constexpr std::string_view kNoticeScene = "notice-no-profile";
+// The window layer's own message box with the texts the program shows in
+// it; taken apart from the scenes because it is photographed while its own
+// modal loop runs.
+struct Notice {
+    std::string_view name;
+    pelmo::app::MainWindowText text;
+    pelmo::platform::MessageIcon icon;
+};
+constexpr Notice kNotices[] = {
+    {"notice-no-profile", pelmo::app::MainWindowText::NoProfileHint, pelmo::platform::MessageIcon::Error},
+    {"notice-applied", pelmo::app::MainWindowText::ApplyDone, pelmo::platform::MessageIcon::Information},
+    {"notice-apply-busy", pelmo::app::MainWindowText::ApplyWhileBusy, pelmo::platform::MessageIcon::Information},
+};
 // The same box telling a user that the system does not let them open the
 // mouse, as this tree would tell it.
 constexpr std::string_view kAccessScene = "notice-no-access";
@@ -98,7 +108,8 @@ struct Choice {
 
 [[nodiscard]] bool isScene(std::string_view name)
 {
-    return name == kNoticeScene || name == kAccessScene
+    return name == kAccessScene
+        || std::any_of(std::begin(kNotices), std::end(kNotices), [&](const Notice& each) { return each.name == name; })
         || std::any_of(std::begin(kScenes), std::end(kScenes), [&](const Scene& s) { return s.name == name; });
 }
 
@@ -133,8 +144,9 @@ int usage(FILE* stream)
     std::fprintf(stream, "\n  scenes:");
     for (const Scene& scene : kScenes)
         std::fprintf(stream, " %.*s", static_cast<int>(scene.name.size()), scene.name.data());
-    std::fprintf(stream, " %.*s %.*s\n", static_cast<int>(kNoticeScene.size()), kNoticeScene.data(),
-                 static_cast<int>(kAccessScene.size()), kAccessScene.data());
+    for (const Notice& notice : kNotices)
+        std::fprintf(stream, " %.*s", static_cast<int>(notice.name.size()), notice.name.data());
+    std::fprintf(stream, " %.*s\n", static_cast<int>(kAccessScene.size()), kAccessScene.data());
     return stream == stdout ? 0 : 2;
 }
 
@@ -176,7 +188,8 @@ int usage(FILE* stream)
     if (!scenes) {
         for (const Scene& scene : kScenes)
             choice.scenes.emplace(scene.name);
-        choice.scenes.emplace(kNoticeScene);
+        for (const Notice& notice : kNotices)
+            choice.scenes.emplace(notice.name);
         choice.scenes.emplace(kAccessScene);
     } else if (!forEachName(*scenes, "scene", error, [&](std::string_view name) {
                    if (!isScene(name))
@@ -250,18 +263,17 @@ int main(int argc, char** argv)
                 break;
             }
         }
-        // The window layer's own message box, with a text the program shows in it.
-        if (choice.scenes.contains(kNoticeScene))
-            session.showNotice("Notice by App",
-                               app::text(app::MainWindowTextTable, app::MainWindowText::NoProfileHint, language),
-                               [&] { save(kNoticeScene); });
+        for (const Notice& notice : kNotices)
+            if (choice.scenes.contains(notice.name))
+                session.showNotice("Notice by App", app::text(app::MainWindowTextTable, notice.text, language),
+                                   notice.icon, [&] { save(notice.name); });
         if (choice.scenes.contains(kAccessScene)) {
             app::LinkResult refused = app::LinkResult::notOpened();
             refused.openProblem = platform::describeHidrawOpenFailure("/dev/hidraw3", EACCES);
             refused.accessDenied = true;
             const platform::InstallLayout& layout = platform::InstallLayout::current();
             if (auto notice = app::accessNotice(refused, language, layout, layout.udevRuleInstalled()))
-                session.showNotice("Notice by App", notice->text, [&] { save(kAccessScene); }, notice->icon);
+                session.showNotice("Notice by App", notice->text, notice->icon, [&] { save(kAccessScene); });
         }
     }
     std::error_code ignored;
