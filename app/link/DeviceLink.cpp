@@ -360,6 +360,8 @@ void DeviceLink::apply(DeviceWorker* worker, IDeviceLinkView& view, Completion d
             if (result.opened) {
                 if (result.ok() && !pointer_.write(values, &result.sessionError) && result.sessionError.empty())
                     result.sessionError = "the session did not say why";
+                if (result.ok() && pointer_.desktop())
+                    result.sessionUntaken = platform::describeUntaken(pointer_.untaken());
                 view.refreshProfileView(index);
             }
             if (result.ok()) {
@@ -481,7 +483,7 @@ std::unique_ptr<DeviceProfiles> DeviceLink::profilesToDevice()
 
 void DeviceLink::profilesFromDevice(DeviceProfiles& device)
 {
-    app::profilesFromDevice(store_, device, currentProfileNumber_, pointer_.read());
+    app::profilesFromDevice(store_, device, currentProfileNumber_, pointer_.read(), pointer_.untaken());
     storeFieldText(store_.firmwareVersion, firmwareVersionText(firmwareVersionValue_));
     storeFieldText(store_.appVersion, kAppVersionText);
     compactMacros(store_);

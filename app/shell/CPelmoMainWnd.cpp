@@ -726,7 +726,8 @@ void CPelmoMainWnd::SaveAfterTransfer(const LinkResult& result, std::string_view
         context_.messages.show(kNoticeCaption,
                                "The settings reached the mouse, but this session's pointer speed, double-click "
                                "time and wheel lines could not be changed: "
-                                   + result.sessionError,
+                                   + result.sessionError
+                                   + (result.sessionUntaken.empty() ? "" : ". Besides, " + result.sessionUntaken),
                                MessageIcon::Warning);
 }
 

@@ -407,7 +407,10 @@ int applyAndSave(CtlSession& session, const char* what, bool verify = false)
     // command did not do all it was asked, and a script must learn so.
     if (!result.sessionError.empty())
         return fail("the mouse took the settings and they were saved, but this session's pointer settings were not "
-                    "changed: " + result.sessionError);
+                    "changed: " + result.sessionError
+                    + (result.sessionUntaken.empty() ? "" : "; besides, " + result.sessionUntaken));
+    if (!result.sessionUntaken.empty())
+        std::fprintf(stderr, "pelmoctl: note: %s\n", result.sessionUntaken.c_str());
     return 0;
 }
 
