@@ -481,6 +481,13 @@ std::unique_ptr<DeviceProfiles> DeviceLink::profilesToDevice()
     return device;
 }
 
+std::vector<platform::UntakenSetting> DeviceLink::sessionUntaken() const
+{
+    if (!pointer_.desktop())
+        return {};
+    return pointer_.untaken();
+}
+
 void DeviceLink::profilesFromDevice(DeviceProfiles& device)
 {
     app::profilesFromDevice(store_, device, currentProfileNumber_, pointer_.read(), pointer_.untaken());

@@ -18,6 +18,7 @@ namespace pelmo::platform {
 class Clock;
 class PointerSettings;
 struct PointerValues;
+struct UntakenSetting;
 }
 
 namespace pelmo::app {
@@ -125,6 +126,10 @@ public:
     void profilesFromDevice(DeviceProfiles& device);
 
     const ConnectReport& lastConnect() const { return lastConnect_; }
+
+    // The session's pointer settings this desktop does not take; none
+    // outside a desktop session, where nothing is taken or ignored yet.
+    std::vector<platform::UntakenSetting> sessionUntaken() const;
 
     // The store differs, in its profiles, active profile or macros, from
     // what was last taken from the data folder or the mouse at connect, read

@@ -127,7 +127,8 @@ void CPelmoMainWnd::OnCreate()
     sensorPage_ = std::make_unique<SensorPageController>(
         SensorPageContext{manager_, context_.store, currentProfile_});
     performancePage_ = std::make_unique<PerformancePageController>(
-        PerformancePageContext{manager_, context_.store, currentProfile_});
+        PerformancePageContext{manager_, context_.store, currentProfile_, context_.languageIndex,
+                               context_.link.sessionUntaken()});
     supportPage_ = std::make_unique<SupportPageController>(SupportPageContext{
         manager_, context_.link, context_.worker, context_.urls, context_.messages, context_.languageIndex});
     assignment_ = std::make_unique<AssignmentController>(AssignmentContext{

@@ -11,6 +11,10 @@ const std::array<LanguageTexts, kMainWindowTextRows> MainWindowTextTable = {{
       "Please select at least one of the five\n profiles to start customization."}},
     {{"Current SoftWare Version : ", "目前軟體版本 ： ", "目前软件版本 ： ", "Aktuelle Software-Version : "}},
     {{"Current FirmWare Version : ", "目前韌體版本 ： ", "目前固件版本 ： ", "Aktuelle Firmware-Version : "}},
+    {{"This desktop ignores this setting; it is only kept with the profile.",
+      "此桌面環境不採用這項設定，設定僅保存在配置文件中。",
+      "此桌面环境不采用这项设定，设定仅保存在配置文件中。",
+      "Diese Arbeitsumgebung übernimmt diese Einstellung nicht; sie wird nur im Profil gespeichert."}},
 }};
 
 } // namespace pelmo::app

@@ -8,13 +8,15 @@
 namespace pelmo::app {
 
 // The main window's own texts: the hint shown while no profile is selected
-// (two lines) and the prefixes of the support page's version labels.
+// (two lines), the prefixes of the support page's version labels, and the
+// note on a performance slider whose setting the desktop ignores.
 enum class MainWindowText : std::size_t {
     NoProfileHint,
     SoftwareVersionPrefix,
     FirmwareVersionPrefix,
+    DesktopIgnoresSetting,
 };
-inline constexpr std::size_t kMainWindowTextRows = 3;
+inline constexpr std::size_t kMainWindowTextRows = 4;
 extern const std::array<LanguageTexts, kMainWindowTextRows> MainWindowTextTable;
 
 } // namespace pelmo::app
