@@ -127,6 +127,11 @@ public:
 
     const ConnectReport& lastConnect() const { return lastConnect_; }
 
+    // The store holds settings from the data folder (loaded by the caller):
+    // a read from the mouse keeps their levels of the pointer settings the
+    // desktop does not take. A connect knows this by itself.
+    void noteSettingsLoaded() { storedLevelsKnown_ = true; }
+
     // The session's pointer settings this desktop does not take; none
     // outside a desktop session, where nothing is taken or ignored yet.
     std::vector<platform::UntakenSetting> sessionUntaken() const;
@@ -195,6 +200,9 @@ private:
     SettingsFiles& files_;
     MacroLibrary& macros_;
     platform::PointerSettings& pointer_;
+    // The store's pointer levels are the user's (from the data folder, kept
+    // edits, or an earlier read or apply), not the blank of a first start.
+    bool storedLevelsKnown_ = false;
     MouseTransfers transfers_;
 
     std::uint16_t firmwareVersionValue_ = 0;

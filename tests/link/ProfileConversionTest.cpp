@@ -282,7 +282,7 @@ TEST(ProfileConversion, APointerSettingTheDesktopDoesNotTakeKeepsEachProfilesSto
     }
     f.toDevice();
     // GNOME: no wheel lines. The desktop's double-click time and speed are taken.
-    profilesFromDevice(*f.store, *f.device, 1, {450, 3, 16},
+    profilesFromDevice(*f.store, *f.device, 1, {450, 7, 16},
                        {{platform::PointerSetting::WheelLines, "GNOME has none"}});
     for (std::size_t p = 0; p < kProfileCount; ++p) {
         EXPECT_EQ(pelmo::test::copyOf(f.profile(p).wheelLevel), static_cast<std::int32_t>(p + 2));

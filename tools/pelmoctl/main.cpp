@@ -229,7 +229,8 @@ int readMouse(CtlSession& session, const std::vector<std::string>& args)
     }
     // Names and anything else the mouse does not keep come from the settings
     // the program already has; without them the mouse's own are enough.
-    static_cast<void>(session.files.readAllProfiles());
+    if (session.files.readAllProfiles() == app::ReadResult::Ok)
+        session.link.noteSettingsLoaded();
     app::LinkResult result;
     {
         tools::Progress progress(session.options, "Reading the mouse");
