@@ -19,17 +19,21 @@ bool bindOne(const SharedLibrary& library, const char* name, Function& function,
 
 GioLibrary* GioLibrary::get(std::string* error)
 {
+    // Loaded once and never unloaded: GLib keeps types, threads and caches
+    // for the life of the process, which must not outlive its code.
     static std::once_flag once;
-    static std::unique_ptr<GioLibrary> instance;
+    static GioLibrary* instance = nullptr;
     static std::string failure;
     std::call_once(once, [] {
-        std::unique_ptr<GioLibrary> gio(new GioLibrary());
+        auto* gio = new GioLibrary();
         if (gio->bind(&failure))
-            instance = std::move(gio);
+            instance = gio;
+        else
+            delete gio;
     });
     if (!instance && error)
         *error = failure;
-    return instance.get();
+    return instance;
 }
 
 bool GioLibrary::bind(std::string* error)
