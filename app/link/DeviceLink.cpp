@@ -236,6 +236,8 @@ void DeviceLink::connect(DeviceWorker* worker, IDeviceLinkView& view, Completion
         if (file == ReadResult::Unusable)
             setAside(files_.folder().allProfilePath(), files_.lastError());
     }
+    if (plan.keepStore || plan.fileLoaded)
+        storedLevelsKnown_ = true;
     // Kept edits keep the lighting the window shows, too.
     plan.lightsOn = (!plan.fileLoaded && !plan.keepStore) || store_.lightsOn != 0;
     plan.storedVersionNotReady = fieldText(store_.firmwareVersion) == firmwareVersionText(kFirmwareNotReady);
@@ -360,6 +362,8 @@ void DeviceLink::apply(DeviceWorker* worker, IDeviceLinkView& view, Completion d
             if (result.opened) {
                 if (result.ok() && !pointer_.write(values, &result.sessionError) && result.sessionError.empty())
                     result.sessionError = "the session did not say why";
+                if (result.ok() && pointer_.desktop())
+                    result.sessionUntaken = platform::describeUntaken(pointer_.untaken());
                 view.refreshProfileView(index);
             }
             if (result.ok()) {
@@ -479,9 +483,20 @@ std::unique_ptr<DeviceProfiles> DeviceLink::profilesToDevice()
     return device;
 }
 
+std::vector<platform::UntakenSetting> DeviceLink::sessionUntaken() const
+{
+    if (!pointer_.desktop())
+        return {};
+    return pointer_.untaken();
+}
+
 void DeviceLink::profilesFromDevice(DeviceProfiles& device)
 {
-    app::profilesFromDevice(store_, device, currentProfileNumber_, pointer_.read());
+    // Without levels of the user's own, even a setting the desktop ignores
+    // takes the session's value: the last one applied, or the usual one.
+    app::profilesFromDevice(store_, device, currentProfileNumber_, pointer_.read(),
+                            storedLevelsKnown_ ? pointer_.untaken() : std::vector<platform::UntakenSetting>{});
+    storedLevelsKnown_ = true;
     storeFieldText(store_.firmwareVersion, firmwareVersionText(firmwareVersionValue_));
     storeFieldText(store_.appVersion, kAppVersionText);
     compactMacros(store_);

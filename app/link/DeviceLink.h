@@ -18,6 +18,7 @@ namespace pelmo::platform {
 class Clock;
 class PointerSettings;
 struct PointerValues;
+struct UntakenSetting;
 }
 
 namespace pelmo::app {
@@ -126,6 +127,15 @@ public:
 
     const ConnectReport& lastConnect() const { return lastConnect_; }
 
+    // The store holds settings from the data folder (loaded by the caller):
+    // a read from the mouse keeps their levels of the pointer settings the
+    // desktop does not take. A connect knows this by itself.
+    void noteSettingsLoaded() { storedLevelsKnown_ = true; }
+
+    // The session's pointer settings this desktop does not take; none
+    // outside a desktop session, where nothing is taken or ignored yet.
+    std::vector<platform::UntakenSetting> sessionUntaken() const;
+
     // The store differs, in its profiles, active profile or macros, from
     // what was last taken from the data folder or the mouse at connect, read
     // from the mouse, or applied to it.
@@ -190,6 +200,9 @@ private:
     SettingsFiles& files_;
     MacroLibrary& macros_;
     platform::PointerSettings& pointer_;
+    // The store's pointer levels are the user's (from the data folder, kept
+    // edits, or an earlier read or apply), not the blank of a first start.
+    bool storedLevelsKnown_ = false;
     MouseTransfers transfers_;
 
     std::uint16_t firmwareVersionValue_ = 0;

@@ -41,6 +41,10 @@ struct [[nodiscard]] LinkResult {
     // session refused: why. It does not fail the exchange (the mouse holds
     // the settings), but the caller tells the user.
     std::string sessionError;
+    // The pointer settings of a successful apply that the session's desktop
+    // has no place for, and why (platform::describeUntaken); empty when it
+    // took them all or there is no desktop session. Not a failure either.
+    std::string sessionUntaken;
     // Why an apply sent nothing (LinkStep::Refused): the fields out of range.
     std::string refusal;
     // Why the failed transfer failed, when the library could say: the

@@ -1,6 +1,7 @@
 #include "app/link/ProfileConversion.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 #include <string>
@@ -376,8 +377,20 @@ platform::PointerValues pointerValues(const AppProfile& profile)
 }
 
 void profilesFromDevice(SettingsStore& store, DeviceProfiles& device, int activeProfileNumber,
-                        const platform::PointerValues& pointer)
+                        const platform::PointerValues& pointer, const std::vector<platform::UntakenSetting>& untaken)
 {
+    auto taken = [&](platform::PointerSetting setting) {
+        return std::none_of(untaken.begin(), untaken.end(),
+                            [&](const platform::UntakenSetting& each) { return each.setting == setting; });
+    };
+    struct StoredLevels {
+        std::int32_t wheel, doubleClick, pointerSpeed;
+    };
+    std::array<StoredLevels, kProfileCount> stored{};
+    for (std::size_t p = 0; p < kProfileCount; ++p)
+        stored[p] = {store.profiles[p].wheelLevel, store.profiles[p].doubleClickLevel,
+                     store.profiles[p].pointerSpeedLevel};
+
     store.activeProfile = activeProfileNumber >= 1 && activeProfileNumber <= 5 ? activeProfileNumber : 1;
 
     const std::int32_t wheelLevel = static_cast<std::int32_t>(std::clamp<std::uint32_t>(pointer.wheelScrollLines, 1, 10));
@@ -411,9 +424,11 @@ void profilesFromDevice(SettingsStore& store, DeviceProfiles& device, int active
             profile.laserDpi[i][0] = d.laserDpi[2 * i] * 90;
             profile.laserDpi[i][1] = d.laserDpi[2 * i + 1] * 90;
         }
-        profile.wheelLevel = wheelLevel;
-        profile.doubleClickLevel = doubleClickLevel;
-        profile.pointerSpeedLevel = pointerSpeedLevel;
+        profile.wheelLevel = taken(platform::PointerSetting::WheelLines) ? wheelLevel : stored[p].wheel;
+        profile.doubleClickLevel
+            = taken(platform::PointerSetting::DoubleClickTime) ? doubleClickLevel : stored[p].doubleClick;
+        profile.pointerSpeedLevel
+            = taken(platform::PointerSetting::PointerSpeed) ? pointerSpeedLevel : stored[p].pointerSpeed;
 
         for (std::size_t b = 0; b < kButtonCount; ++b) {
             const DeviceButton& button = d.buttons[b];

@@ -48,10 +48,13 @@ platform::PointerValues pointerValues(const AppProfile& profile);
 // Rebuilds the five profiles, and the macros their buttons play, from what
 // was read from the mouse. `activeProfileNumber` is the mouse's current
 // profile (1..5, 0 when unknown); `pointer` holds the session's pointer
-// settings, which every profile takes. Version texts and compaction are the
+// settings, which every profile takes, except those in `untaken`: a setting
+// the session's desktop does not have says nothing of the user's choice, and
+// each profile keeps its stored level. Version texts and compaction are the
 // caller's.
 void profilesFromDevice(SettingsStore& store, DeviceProfiles& device, int activeProfileNumber,
-                        const platform::PointerValues& pointer);
+                        const platform::PointerValues& pointer,
+                        const std::vector<platform::UntakenSetting>& untaken = {});
 
 // Closes the gaps in the macro library after a read: macros move down to the
 // lowest slots, the buttons that play them follow, and `macroCount` becomes

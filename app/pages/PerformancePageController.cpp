@@ -5,6 +5,8 @@
 
 #include "app/pages/ControlNames.h"
 #include "app/settings/SettingsStore.h"
+#include "app/texts/MainWindowTexts.h"
+#include "app/texts/TextTable.h"
 #include "ui/controls/COptionUI.h"
 #include "ui/controls/CSliderUI.h"
 #include "ui/core/CUIManager.h"
@@ -44,6 +46,18 @@ constexpr std::array<LevelSlider, 5> kLevelSliders = {{
      [](AppProfile& p, std::int32_t v) { p.liftOffLevel = v; }},
     {n::kAngleSnappingSlider, 0, [](const AppProfile& p) -> std::int32_t { return p.angleSnapLevel; },
      [](AppProfile& p, std::int32_t v) { p.angleSnapLevel = v; }},
+}};
+
+// The sliders whose levels become the session's pointer settings.
+struct SessionSlider {
+    n::ControlName control;
+    platform::PointerSetting setting;
+};
+
+constexpr std::array<SessionSlider, 3> kSessionSliders = {{
+    {n::kScrollWheelSpeedSlider, platform::PointerSetting::WheelLines},
+    {n::kDoubleClickSpeedSlider, platform::PointerSetting::DoubleClickTime},
+    {n::kPointerAccelerationSlider, platform::PointerSetting::PointerSpeed},
 }};
 
 template <typename Control>
@@ -127,6 +141,15 @@ void PerformancePageController::refresh(const AppProfile& profile)
         if (auto* slider = find<ui::CSliderUI>(context_.manager, each.control.name)) {
             const std::int32_t level = each.read(profile) - each.offset;
             slider->SetValue(level >= 0 && level <= kTopLevel - each.offset ? 2 * level : 0);
+        }
+    for (const SessionSlider& each : kSessionSliders)
+        if (auto* slider = find<ui::CSliderUI>(context_.manager, each.control.name)) {
+            const bool ignored
+                = std::any_of(context_.untaken.begin(), context_.untaken.end(),
+                              [&](const platform::UntakenSetting& untaken) { return untaken.setting == each.setting; });
+            slider->SetToolTip(
+                ignored ? text(MainWindowTextTable, MainWindowText::DesktopIgnoresSetting, context_.languageIndex)
+                        : std::string_view{});
         }
 }
 

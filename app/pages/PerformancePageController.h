@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "platform/session/PointerSettings.h"
 
 namespace pelmo::ui {
 class CUIManager;
@@ -19,6 +22,10 @@ struct PerformancePageContext {
     SettingsStore& store;
     // The profile the pages edit: the main window's current profile.
     const std::uint8_t& currentProfile;
+    // The program's language, for the note on a slider the desktop ignores.
+    const std::uint8_t& languageIndex;
+    // The session's pointer settings that this desktop does not take.
+    std::vector<platform::UntakenSetting> untaken = {};
 };
 
 // The performance page: the USB report rate, power saving and the five
@@ -35,7 +42,8 @@ public:
 
     // Shows `profile`'s values without notifying. Values outside the lists
     // leave their options unselected and their sliders at the start; the
-    // store keeps them as they are.
+    // store keeps them as they are. A slider whose setting the desktop
+    // ignores carries a note saying so, in the program's language.
     void refresh(const AppProfile& profile);
 
     // The level (0..10) a level slider's position stands for: every second

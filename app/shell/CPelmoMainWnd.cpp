@@ -134,7 +134,8 @@ void CPelmoMainWnd::OnCreate()
     sensorPage_ = std::make_unique<SensorPageController>(
         SensorPageContext{manager_, context_.store, currentProfile_});
     performancePage_ = std::make_unique<PerformancePageController>(
-        PerformancePageContext{manager_, context_.store, currentProfile_});
+        PerformancePageContext{manager_, context_.store, currentProfile_, context_.languageIndex,
+                               context_.link.sessionUntaken()});
     supportPage_ = std::make_unique<SupportPageController>(SupportPageContext{
         manager_, context_.link, context_.worker, context_.urls, context_.messages, context_.languageIndex});
     assignment_ = std::make_unique<AssignmentController>(AssignmentContext{
@@ -762,7 +763,8 @@ bool CPelmoMainWnd::SaveAfterTransfer(const LinkResult& result, std::string_view
         context_.messages.show(kNoticeCaption,
                                "The settings reached the mouse, but this session's pointer speed, double-click "
                                "time and wheel lines could not be changed: "
-                                   + result.sessionError,
+                                   + result.sessionError
+                                   + (result.sessionUntaken.empty() ? "" : ". Besides, " + result.sessionUntaken),
                                MessageIcon::Warning);
         return false;
     }

@@ -16,6 +16,10 @@ const std::array<LanguageTexts, kMainWindowTextRows> MainWindowTextTable = {{
     {{"The mouse is still being read or written.\nPress Apply again when it has finished.",
       "滑鼠仍在讀取或寫入中。\n完成後請再按一次「套用」。", "鼠标仍在读取或写入中。\n完成后请再按一次“应用”。",
       "Die Maus wird noch gelesen oder beschrieben.\nDrücken Sie danach erneut auf Übernehmen."}},
+    {{"This desktop ignores this setting; it is only kept with the profile.",
+      "此桌面環境不採用這項設定，設定僅保存在配置文件中。",
+      "此桌面环境不采用这项设定，设定仅保存在配置文件中。",
+      "Diese Arbeitsumgebung übernimmt diese Einstellung nicht; sie wird nur im Profil gespeichert."}},
 }};
 
 } // namespace pelmo::app

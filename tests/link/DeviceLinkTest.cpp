@@ -444,6 +444,30 @@ TEST_F(DeviceLinkTest, AConnectTellsWhereTheSettingsCameFromAndWhetherTheMouseWa
     EXPECT_EQ(pelmo::test::copyOf(store->profiles[1].pollingRateHz), 500) << "the mouse's own settings";
 }
 
+// A desktop without wheel lines (GNOME) says nothing of the user's choice:
+// a read from the mouse keeps each profile's stored wheel level, and only a
+// first start without settings of the user's own takes the session's value.
+TEST_F(DeviceLinkTest, AReadKeepsTheStoredLevelOfAPointerSettingTheDesktopDoesNotTake)
+{
+    ASSERT_TRUE(pointer.write({450, 7, 16}, nullptr));
+    pointer.setDesktop("GNOME on Wayland", {{platform::PointerSetting::WheelLines, "GNOME has none"}});
+    std::memset(app::storeBytes(*store).data(), 0, sizeof(app::SettingsStore));
+    ASSERT_TRUE(link->connectMouse(view).ok());
+    ASSERT_EQ(link->lastConnect().source, app::ConnectReport::Source::Mouse);
+    for (const app::AppProfile& profile : store->profiles) {
+        EXPECT_EQ(pelmo::test::copyOf(profile.wheelLevel), 7);
+        EXPECT_EQ(pelmo::test::copyOf(profile.doubleClickLevel), 8);
+    }
+
+    for (std::size_t p = 0; p < app::kProfileCount; ++p)
+        store->profiles[p].wheelLevel = static_cast<std::int32_t>(p + 2);
+    ASSERT_TRUE(link->readAllFromMouse(view).ok());
+    for (std::size_t p = 0; p < app::kProfileCount; ++p) {
+        EXPECT_EQ(pelmo::test::copyOf(store->profiles[p].wheelLevel), static_cast<std::int32_t>(p + 2));
+        EXPECT_EQ(pelmo::test::copyOf(store->profiles[p].pointerSpeedLevel), 8);
+    }
+}
+
 TEST_F(DeviceLinkTest, AConnectKeepsEditsNotYetAppliedAndOnlyAsksForTheFirmware)
 {
     app::restoreDefaults(*store, *link);

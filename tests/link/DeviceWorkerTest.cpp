@@ -339,6 +339,32 @@ TEST_F(DeviceLinkTest, AnApplyWhosePointerSettingsTheSessionRefusesSucceedsAndSa
     EXPECT_TRUE(result.sessionError.empty()) << result.sessionError;
 }
 
+// A desktop without a place for some settings takes the rest; the apply
+// succeeds and names what the desktop ignores, and outside any desktop
+// session there is nothing to name.
+TEST_F(DeviceLinkTest, AnApplyNamesThePointerSettingsTheDesktopDoesNotTake)
+{
+    app::restoreDefaults(*store, *link);
+    DeviceWorker worker;
+    auto apply = [&] {
+        bool finished = false;
+        LinkResult result;
+        link->applyAllToMouse(worker, view, [&](const LinkResult& r) {
+            result = r;
+            finished = true;
+        });
+        EXPECT_TRUE(deliverUntil(worker, finished));
+        EXPECT_TRUE(result.ok()) << result.describe();
+        EXPECT_TRUE(result.sessionError.empty()) << result.sessionError;
+        return result.sessionUntaken;
+    };
+    EXPECT_EQ(apply(), "");
+    pointer.setDesktop("GNOME on Wayland",
+                       {{platform::PointerSetting::WheelLines, "GNOME has no setting for the lines a wheel notch scrolls"}});
+    EXPECT_EQ(apply(), "this desktop does not take the wheel lines (GNOME has no setting for the lines a wheel notch "
+                       "scrolls)");
+}
+
 // With the real clock an apply takes over two seconds of pauses; the thread
 // that submitted it stays free to run its timers all the while.
 TEST_F(DeviceLinkTest, AnApplyThroughTheWorkerLeavesTheSubmittingThreadFree)

@@ -15,6 +15,7 @@
 #include "app/link/ProfileConversion.h"
 #include "app/settings/StoreDefaults.h"
 #include "app/settings/StoredText.h"
+#include "platform/session/PointerScales.h"
 
 namespace pelmo::app {
 namespace {
@@ -206,6 +207,87 @@ TEST(ProfileConversion, PointerSettingsBecomeTheLevelsOfEveryProfile)
             EXPECT_EQ(pelmo::test::copyOf(profile.wheelLevel), c.wheel) << c.pointer.wheelScrollLines;
             EXPECT_EQ(pelmo::test::copyOf(profile.pointerSpeedLevel), c.speed) << c.pointer.pointerSpeed;
         }
+    }
+}
+
+// Every desktop keeps the pointer speed as libinput's acceleration (X11's
+// property, GNOME's "speed", KWin's pointerAcceleration, sway's
+// pointer_accel), the double-click time in milliseconds (GNOME, Plasma) and
+// the wheel as lines (Plasma) or as a scroll factor (sway). Each level goes
+// there and comes back as the same level.
+TEST(ProfileConversion, EachPointerLevelBecomesWhatTheDesktopsKeepAndReadsBackAsTheSameLevel)
+{
+    using platform::PointerScales;
+    struct Case {
+        std::int32_t level;
+        double acceleration;
+        std::uint32_t doubleClickMs;
+        std::uint32_t wheelLines;
+        double scrollFactor;
+    };
+    const Case cases[] = {
+        {1, -0.8, 1500, 1, 1.0 / 3}, {2, -0.6, 1350, 2, 2.0 / 3}, {3, -0.4, 1200, 3, 1.0},
+        {4, -0.2, 1050, 4, 4.0 / 3}, {5, 0.0, 900, 5, 5.0 / 3},   {6, 0.2, 750, 6, 2.0},
+        {7, 0.4, 600, 7, 7.0 / 3},   {8, 0.6, 450, 8, 8.0 / 3},   {9, 0.8, 300, 9, 3.0},
+        {10, 1.0, 150, 10, 10.0 / 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        Fixture f;
+        f.profile().pointerSpeedLevel = c.level;
+        f.profile().doubleClickLevel = c.level;
+        f.profile().wheelLevel = c.level;
+        const platform::PointerValues values = pointerValues(f.profile());
+        EXPECT_DOUBLE_EQ(PointerScales::accelerationFromSpeed(values.pointerSpeed), c.acceleration);
+        EXPECT_EQ(values.doubleClickTimeMs, c.doubleClickMs);
+        EXPECT_EQ(values.wheelScrollLines, c.wheelLines);
+        EXPECT_DOUBLE_EQ(PointerScales::scrollFactorFromLines(values.wheelScrollLines), c.scrollFactor);
+
+        // Back from a desktop that keeps the wheel as lines, and from one
+        // that keeps it as a factor.
+        for (std::uint32_t lines : {c.wheelLines, PointerScales::linesFromScrollFactor(c.scrollFactor)}) {
+            f.toDevice();
+            profilesFromDevice(*f.store, *f.device, 1,
+                               {c.doubleClickMs, lines, PointerScales::speedFromAcceleration(c.acceleration)});
+            EXPECT_EQ(pelmo::test::copyOf(f.profile(4).pointerSpeedLevel), c.level);
+            EXPECT_EQ(pelmo::test::copyOf(f.profile(4).doubleClickLevel), c.level);
+            EXPECT_EQ(pelmo::test::copyOf(f.profile(4).wheelLevel), c.level);
+        }
+    }
+
+    // Past the ends of what the levels reach, a desktop's value reads as the nearest end.
+    struct Beyond {
+        double acceleration, scrollFactor;
+        std::uint32_t doubleClickMs;
+        std::int32_t level;
+    };
+    for (const Beyond& b : {Beyond{-1.0, 0.05, 5000, 1}, Beyond{1.5, 12.0, 50, 10}}) {
+        Fixture f;
+        f.toDevice();
+        profilesFromDevice(*f.store, *f.device, 1,
+                           {b.doubleClickMs, PointerScales::linesFromScrollFactor(b.scrollFactor),
+                            PointerScales::speedFromAcceleration(b.acceleration)});
+        EXPECT_EQ(pelmo::test::copyOf(f.profile().pointerSpeedLevel), b.level) << b.acceleration;
+        EXPECT_EQ(pelmo::test::copyOf(f.profile().doubleClickLevel), b.level) << b.doubleClickMs;
+        EXPECT_EQ(pelmo::test::copyOf(f.profile().wheelLevel), b.level) << b.scrollFactor;
+    }
+}
+
+TEST(ProfileConversion, APointerSettingTheDesktopDoesNotTakeKeepsEachProfilesStoredLevel)
+{
+    Fixture f;
+    for (std::size_t p = 0; p < kProfileCount; ++p) {
+        f.profile(p).wheelLevel = static_cast<std::int32_t>(p + 2);
+        f.profile(p).doubleClickLevel = static_cast<std::int32_t>(p + 4);
+    }
+    f.toDevice();
+    // GNOME: no wheel lines. The desktop's double-click time and speed are taken.
+    profilesFromDevice(*f.store, *f.device, 1, {450, 7, 16},
+                       {{platform::PointerSetting::WheelLines, "GNOME has none"}});
+    for (std::size_t p = 0; p < kProfileCount; ++p) {
+        EXPECT_EQ(pelmo::test::copyOf(f.profile(p).wheelLevel), static_cast<std::int32_t>(p + 2));
+        EXPECT_EQ(pelmo::test::copyOf(f.profile(p).doubleClickLevel), 8);
+        EXPECT_EQ(pelmo::test::copyOf(f.profile(p).pointerSpeedLevel), 8);
     }
 }
 

@@ -62,6 +62,9 @@ TEST(SessionPointerSettings, WithoutARuntimeFolderTheStoreIsInAFolderOfThisUsers
     test::ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
     test::ScopedVariable tmpdir("TMPDIR", temporary.path());
     test::ScopedVariable display("DISPLAY", std::nullopt);
+    test::ScopedVariable wayland("WAYLAND_DISPLAY", std::nullopt);
+    test::ScopedVariable desktop("XDG_CURRENT_DESKTOP", std::nullopt);
+    test::ScopedVariable sway("SWAYSOCK", std::nullopt);
     const std::string folder = temporary.file("pelmo-" + std::to_string(::getuid()));
 
     auto settings = SessionPointerSettings::forThisSession();

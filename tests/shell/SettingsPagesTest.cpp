@@ -10,6 +10,9 @@
 #include "platform/session/PointerSettings.h"
 #include "platform/window/WindowMessages.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "app/texts/MainWindowTexts.h"
+#include "app/texts/TextTable.h"
+#include "ui/controls/CComboUI.h"
 #include "ui/controls/COptionUI.h"
 #include "ui/controls/CSliderUI.h"
 #include "ui/layout/CTabLayoutUI.h"
@@ -229,6 +232,30 @@ TEST_F(SettingsPages, TheShownProfilesPointerLevelsReachTheSessionWhenApplied)
     ASSERT_TRUE(settle());
     EXPECT_EQ(told(), std::vector{applied()});
     EXPECT_EQ(pointerSettings.read(), (platform::PointerValues{150, 5, 4}));
+}
+
+TEST_F(SettingsPages, ASliderTheDesktopIgnoresCarriesANoteInTheProgramsLanguage)
+{
+    auto pointer = std::make_unique<platform::MemoryPointerSettings>();
+    pointer->setDesktop("sway", {{platform::PointerSetting::DoubleClickTime, "sway has none"}});
+    startAndSettle({std::move(pointer), nullptr});
+    click(n::kPerformanceBtn.name);
+    auto* languages = dynamic_cast<ui::CComboUI*>(control(n::kSelectLanguageCmb.name));
+    ASSERT_NE(languages, nullptr);
+    for (int language : {0, 2, 1}) {
+        SCOPED_TRACE(language);
+        if (language != program->LanguageIndex()) {
+            languages->SelectItemAt(language);
+            windows().loop().runUntilIdle();
+            ASSERT_EQ(program->LanguageIndex(), language);
+        }
+        const std::string_view note = app::text(app::MainWindowTextTable, app::MainWindowText::DesktopIgnoresSetting,
+                                                static_cast<std::uint8_t>(language));
+        ASSERT_FALSE(note.empty());
+        EXPECT_EQ(slider(n::kDoubleClickSpeedSlider.name)->GetToolTip(), note);
+        EXPECT_EQ(slider(n::kScrollWheelSpeedSlider.name)->GetToolTip(), "");
+        EXPECT_EQ(slider(n::kPointerAccelerationSlider.name)->GetToolTip(), "");
+    }
 }
 
 TEST_F(SettingsPages, ARefreshDarkensTheMouseOnlyWhenTheStoreNoLongerWantsItLit)

@@ -112,6 +112,11 @@ public:
     // one test never keeps another test's program from starting.
     TemporaryFolder session;
     ScopedVariable sessionVariable{"XDG_RUNTIME_DIR", session.path()};
+    // Outside any desktop: the program under test must not change the
+    // pointer settings of the desktop the tests happen to run in.
+    ScopedVariable desktopVariable{"XDG_CURRENT_DESKTOP", std::nullopt};
+    ScopedVariable waylandVariable{"WAYLAND_DISPLAY", std::nullopt};
+    ScopedVariable swayVariable{"SWAYSOCK", std::nullopt};
     TemporaryFolder home;
     platform::RecordingMessageBox messages;
     // What the program shows its messages through when set; else `messages`.

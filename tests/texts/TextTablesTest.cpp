@@ -36,7 +36,7 @@ std::vector<NamedTable> allTables()
     return {
         {"function names", FunctionNameTable, 32},
         {"key popup", KeyPopupTextTable, 5},
-        {"main window", MainWindowTextTable, 5},
+        {"main window", MainWindowTextTable, 6},
         {"support links", supportLinkTable(), 4},
         {"assignment menu", AssignmentMenuTextTable, 8},
         {"playback options", PlaybackOptionTextTable, 5},

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "PelmoctlFixture.h"
+#include "XvfbServer.h"
 #include "app/keys/ButtonFunction.h"
 #include "app/settings/DataFolder.h"
 #include "app/settings/SettingsFiles.h"
@@ -265,6 +266,26 @@ TEST_F(PelmoctlFiles, AnApplyWhosePointerSettingsTheSessionRefusedFailsAfterSavi
         << applied.err;
     EXPECT_EQ(mouse().images[0][21], 3); // 250 Hz
     EXPECT_TRUE(std::filesystem::exists(macroStore()));
+}
+
+TEST_F(PelmoctlFiles, SetAndApplyNameThePointerSettingsTheDesktopIgnoresAndStillSucceed)
+{
+    XvfbServer server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    inChild = [&] {
+        ::setenv("DISPLAY", server.display().c_str(), 1);
+        ::setenv("XDG_SESSION_TYPE", "x11", 1);
+    };
+    const std::string note = "pelmoctl: note: this desktop does not take the double-click time (an X11 session has "
+                             "no shared double-click time that programs follow); nor the wheel lines (an X11 "
+                             "session has no shared wheel lines that programs follow)\n";
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"apply"}, std::vector<std::string>{"set", "--profile", "1", "wheel=4"}}) {
+        SCOPED_TRACE(command.front());
+        const Outcome outcome = run(command);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, note);
+    }
 }
 
 TEST_F(PelmoctlFiles, SetAndResetVerifyWhatTheMouseHoldsAsApplyDoes)

@@ -29,7 +29,7 @@ inline std::string slurp(const std::string& path)
 class PelmoctlFixture : public ::testing::Test {
 protected:
     // Runs pelmoctl with the test's data folder and emulated mouse, in a
-    // session of its own (no display, its own runtime folder). `inChild`,
+    // session of its own (no desktop, its own runtime folder). `inChild`,
     // when set, adjusts the process further before pelmoctl starts.
     ProgramOutcome run(std::vector<std::string> args, bool withMouse = true)
     {
@@ -39,7 +39,9 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         return runProgram(argv, home.path(), [this] {
             ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
-            ::unsetenv("DISPLAY");
+            // No desktop either: which one the tests run in must not matter.
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "XDG_SESSION_TYPE", "SWAYSOCK"})
+                ::unsetenv(name);
             ::unsetenv("PELMO_DEVICE");
             ::unsetenv("PELMO_TRACE");
             if (inChild)

@@ -144,7 +144,11 @@ TEST_F(PelmoctlRestoreSession, PutsTheActiveProfilesPointerSettingsIntoTheSessio
         saveSettings(c.active, c.disabled);
         const ProgramOutcome outcome = restore(server.display());
         EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_EQ(outcome.err, "");
+        // X11 itself has no double-click time or wheel lines: the command says so.
+        EXPECT_EQ(outcome.err,
+                  "pelmoctl: note: this desktop does not take the double-click time (an X11 session has no shared "
+                  "double-click time that programs follow); nor the wheel lines (an X11 session has no shared wheel "
+                  "lines that programs follow)\n");
         EXPECT_EQ(session(), c.expected);
 
         // The X server moves the pointer at speed/10.
@@ -163,7 +167,7 @@ TEST_F(PelmoctlRestoreSession, PutsTheActiveProfilesPointerSettingsIntoTheSessio
     EXPECT_EQ(slurp(sessionStore()), before);
 }
 
-TEST_F(PelmoctlRestoreSession, RefusesASettingsFileItCannotUseOrASessionWithoutADisplayAndChangesNothing)
+TEST_F(PelmoctlRestoreSession, RefusesASettingsFileItCannotUseOrASessionWithoutADesktopAndChangesNothing)
 {
     const std::string settings = home.file("profile/AllProfile");
     const struct {
@@ -191,9 +195,9 @@ TEST_F(PelmoctlRestoreSession, RefusesASettingsFileItCannotUseOrASessionWithoutA
          "pelmoctl: " + settings + " is a FIFO, not a regular file; the session's pointer settings were left as "
                                    "they are. Apply the settings again in PelmoMice, or take them from the mouse "
                                    "with 'pelmoctl read'\n"},
-        {"no display", [&] { saveSettings(1); },
-         "pelmoctl: there is no X display to give the pointer settings to ($DISPLAY is not set), so nothing was "
-         "changed; run 'pelmoctl restore-session' inside the desktop session\n"},
+        {"no desktop session", [&] { saveSettings(1); },
+         "pelmoctl: there is no desktop session to give the pointer settings to (neither $DISPLAY nor a Wayland "
+         "desktop is set), so nothing was changed; run 'pelmoctl restore-session' inside the desktop session\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -50,9 +50,10 @@ int restoreSession(CtlSession& session)
     if (session.pointer->read() == values)
         return 0;
 
-    if (!session.pointer->display())
-        return refuse("there is no X display to give the pointer settings to ($DISPLAY is not set), so nothing "
-                      "was changed; run 'pelmoctl restore-session' inside the desktop session");
+    if (!session.pointer->desktop())
+        return refuse("there is no desktop session to give the pointer settings to (neither $DISPLAY nor a "
+                      "Wayland desktop is set), so nothing was changed; run 'pelmoctl restore-session' inside the "
+                      "desktop session");
     std::string why;
     if (!session.pointer->write(values, &why))
         return refuse("the session's pointer settings were not restored: " + why);
@@ -60,6 +61,8 @@ int restoreSession(CtlSession& session)
         std::printf("profile %d's pointer settings restored: pointer speed %u, double-click time %u ms, "
                     "wheel lines %u\n",
                     active, values.pointerSpeed, values.doubleClickTimeMs, values.wheelScrollLines);
+    if (const std::string untaken = platform::describeUntaken(session.pointer->untaken()); !untaken.empty())
+        std::fprintf(stderr, "pelmoctl: note: %s\n", untaken.c_str());
     return 0;
 }
 

@@ -272,7 +272,8 @@ int readIntoStore(CtlSession& session, const char* consequence)
 {
     // Names and anything else the mouse does not keep come from the settings
     // the program already has; without them the mouse's own are enough.
-    static_cast<void>(session.files.readAllProfiles());
+    if (session.files.readAllProfiles() == app::ReadResult::Ok)
+        session.link.noteSettingsLoaded();
     app::LinkResult result;
     {
         tools::Progress progress(session.options, "Reading the mouse");
@@ -472,7 +473,10 @@ int applyAndSave(CtlSession& session, const char* what, bool verify = false)
     // command did not do all it was asked, and a script must learn so.
     if (!result.sessionError.empty())
         return fail("the mouse took the settings and they were saved, but this session's pointer settings were not "
-                    "changed: " + result.sessionError);
+                    "changed: " + result.sessionError
+                    + (result.sessionUntaken.empty() ? "" : "; besides, " + result.sessionUntaken));
+    if (!result.sessionUntaken.empty())
+        std::fprintf(stderr, "pelmoctl: note: %s\n", result.sessionUntaken.c_str());
     return 0;
 }
 
