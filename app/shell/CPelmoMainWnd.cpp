@@ -200,6 +200,8 @@ void CPelmoMainWnd::SetUpControls()
         popupOpen_, deviceOpen_, [this] { OpenNotDetectedPopup(); },
         [this](bool busy) { busy ? BeginTransfer() : EndTransfer(); }, context_.openDeviceMonitor});
     hotPlug_->registerDeviceNotifications();
+    // A recording hears Tab as a key like any other, and the focus stays.
+    manager_.HoldKeyboardNavigation([this] { return macroPage_ && macroPage_->recording(); });
     SetLanguageFont();
     FillLanguageBox();
     for (const n::ControlName& button : n::kAssignmentButtons)

@@ -516,6 +516,23 @@ TEST_F(MacroPage, WhileRecordingOnlyTheStopButtonTakesClicksAndKeysAreNotTyped)
     EXPECT_EQ(events(), storedEvents(1));
 }
 
+TEST_F(MacroPage, TabWhileRecordingIsRecordedAndLeavesTheFocusWhereItWas)
+{
+    newMacros(1);
+    click(n::kMacroRecordBtn.name);
+    ASSERT_TRUE(page().recording());
+    ui::CControlUI* focus = window().Manager().GetFocus();
+    display->pressKey(platform::VK_TAB);
+    EXPECT_EQ(window().Manager().GetFocus(), focus);
+    EXPECT_FALSE(window().Manager().FocusMarkShown());
+    click(n::kMacroRecordStopBtn.name);
+    ASSERT_FALSE(page().recording());
+
+    const Texts recorded = events();
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_NE(recorded.front().find("Tab"), std::string::npos) << recorded.front();
+}
+
 TEST_F(MacroPage, NewChoosesTheNewMacroAndAClickOnANameChoosesItsRow)
 {
     newMacros(3);
