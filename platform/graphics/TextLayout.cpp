@@ -123,13 +123,15 @@ Rect TextLayout::extent() const
 
 int TextLayout::firstLineTop() const
 {
-    const int lineHeight = font_.metrics().height;
-    if (style_ & TextStyle::SingleLine) {
-        if (style_ & TextStyle::Bottom)
-            return rect_.bottom - lineHeight;
-        if (style_ & TextStyle::VCenter)
-            return rect_.top + (rect_.height() - lineHeight) / 2;
-    }
+    const int height = font_.metrics().height * static_cast<int>(std::max<std::size_t>(1, lines_.size()));
+    // Several lines are placed as a block, and only while the block fits:
+    // a block taller than the rectangle starts at its top.
+    if (!(style_ & TextStyle::SingleLine) && height > rect_.height())
+        return rect_.top;
+    if (style_ & TextStyle::Bottom)
+        return rect_.bottom - height;
+    if (style_ & TextStyle::VCenter)
+        return rect_.top + (rect_.height() - height) / 2;
     return rect_.top;
 }
 

@@ -30,7 +30,7 @@ struct TextStyle {
 // Plain UTF-8 text laid out in a rectangle with the styles above: lines
 // break at "\n" unless single-line; word break wraps at blanks (and between
 // Chinese characters), cutting a word only when it alone is too wide;
-// vertical centring and bottom alignment apply to single-line text only.
+// vertical centring and bottom alignment place the lines as one block.
 // Ampersands are ordinary characters. Drawing clips to the rectangle, and
 // so that nothing is cut through a letter, the layout keeps whole
 // characters and whole lines: a line too wide for the rectangle, and the
