@@ -124,6 +124,12 @@ TEST_F(KeyboardFocus, EnterAndSpaceActivateTheFocusedTabSwitchAndButton)
     display->pressKey(VK_SPACE);
     EXPECT_NE(int{program->Store().lightsOn}, lights);
 
+    // A box Tab reaches takes the keys typed, in place of its text.
+    ASSERT_TRUE(tabTo(n::kDefaultDelayTimeEdit.name));
+    display->typeText("75");
+    display->pressKey(VK_TAB);
+    EXPECT_EQ(control(n::kDefaultDelayTimeEdit.name)->GetText(), "75");
+
     ASSERT_TRUE(tabTo(n::kQuitBtn.name));
     display->pressKey(VK_RETURN);
     EXPECT_TRUE(window().popupFlags() & app::CPelmoMainWnd::kExitPopup);

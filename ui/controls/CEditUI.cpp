@@ -148,6 +148,10 @@ void CEditUI::HandleEvent(UIEvent& event)
     case UIEventType::SetFocus:
         CLabelUI::HandleEvent(event);
         OpenEditWindow();
+        // Whatever brought the focus here (Tab, a click), typing replaces
+        // the text, as a press on the box does.
+        if (window_)
+            window_->SendMessage(platform::EM_SETSEL, 0, -1);
         return;
     case UIEventType::ButtonDown:
     case UIEventType::DblClick:
