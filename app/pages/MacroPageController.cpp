@@ -74,7 +74,7 @@ ui::CControlUI* makeNameItem(int slot, std::string_view name)
     row->ApplyAttributeString(R"(width="318" height="18" inset="3,5,3,5")");
     auto* edit = new ui::CEditUI;
     edit->ApplyAttributeString(
-        R"(float="true" pos="3,-2,0,0" width="120" height="18" bkcolor="#00000000" textcolor="#00FFFFFF" readonly="true")");
+        R"(float="true" pos="3,0,0,0" width="120" height="18" bkcolor="#00000000" textcolor="#00FFFFFF" readonly="true")");
     // Until a rename opens it, a click on the name is a click on its row.
     edit->SetMouseEnabled(false);
     edit->SetName(editName(slot));

@@ -150,6 +150,11 @@ LResult SkinnedPopupWnd::FilterMessage(unsigned message, WParam wParam, LParam, 
     if (message != WM_KEYDOWN)
         return 0;
     const PopupKind* kind = Kind();
+    // Return is OK unless the keyboard has put the focus on a button,
+    // which then answers for itself.
+    ui::CControlUI* focused = manager_.GetFocus();
+    if (wParam == VK_RETURN && manager_.FocusMarkShown() && focused && focused->AsInterface("Button"))
+        return 0;
     if (wParam == VK_RETURN)
         Answer(true);
     else if (wParam == VK_ESCAPE && kind && !kind->cancelAnswer.empty())

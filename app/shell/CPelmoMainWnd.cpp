@@ -209,6 +209,8 @@ void CPelmoMainWnd::SetUpControls()
         [this](bool busy) { busy ? BeginTransfer() : EndTransfer(); }, context_.openDeviceMonitor,
         [this](const LinkResult& opened) { TellMouseNotOpened(opened); }});
     hotPlug_->registerDeviceNotifications();
+    // A recording hears Tab as a key like any other, and the focus stays.
+    manager_.HoldKeyboardNavigation([this] { return macroPage_ && macroPage_->recording(); });
     SetLanguageFont();
     FillLanguageBox();
     for (const n::ControlName& button : n::kAssignmentButtons)

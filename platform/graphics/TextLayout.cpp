@@ -52,9 +52,24 @@ TextLayout::TextLayout(const Font& font, std::string_view text, const Rect& rect
             start = end + 1;
         }
     }
+    // A measuring caller wants the whole text; a drawing one sees only what
+    // fits, in whole characters and whole lines, and an ellipsis says that
+    // something was left out.
+    const bool fitting = shortensToFit(style);
+    bool cut = false;
+    if (fitting && !(style & TextStyle::SingleLine)) {
+        const int lineHeight = font_.metrics().height;
+        const std::size_t room =
+            lineHeight > 0 ? static_cast<std::size_t>(std::max(1, rect.height() / lineHeight)) : lines_.size();
+        if (lines_.size() > room) {
+            lines_.resize(room);
+            cut = true;
+        }
+    }
     for (Line& line : lines_) {
         line.width = font_.measure(line.text);
-        if ((style & TextStyle::EndEllipsis) && line.width > rect.width()) {
+        const bool last = &line == &lines_.back();
+        if (fitting && (line.width > rect.width() || (cut && last))) {
             line.text = ellipsize(font_, line.text, rect.width());
             line.width = font_.measure(line.text);
         }
@@ -106,19 +121,38 @@ Rect TextLayout::extent() const
     return Rect{rect_.left, rect_.top, rect_.left + width, rect_.top + height};
 }
 
+int TextLayout::firstLineTop() const
+{
+    const int height = font_.metrics().height * static_cast<int>(std::max<std::size_t>(1, lines_.size()));
+    // Several lines are placed as a block, and only while the block fits:
+    // a block taller than the rectangle starts at its top.
+    if (!(style_ & TextStyle::SingleLine) && height > rect_.height())
+        return rect_.top;
+    if (style_ & TextStyle::Bottom)
+        return rect_.bottom - height;
+    if (style_ & TextStyle::VCenter)
+        return rect_.top + (rect_.height() - height) / 2;
+    return rect_.top;
+}
+
+Rect TextLayout::drawnArea() const
+{
+    if (!(style_ & TextStyle::SingleLine))
+        return rect_;
+    // A one-line box shorter than its line (padding eats into it) still
+    // shows whole letters: the line's own height counts.
+    const int top = firstLineTop();
+    return Rect{rect_.left, std::min(rect_.top, top), rect_.right,
+                std::max(rect_.bottom, top + font_.metrics().height)};
+}
+
 void TextLayout::draw(Surface& target, const Rect& clip, std::uint32_t colour) const
 {
-    Rect area = (style_ & TextStyle::NoClip) ? clip : clip.intersected(rect_);
+    Rect area = (style_ & TextStyle::NoClip) ? clip : clip.intersected(drawnArea());
     if (area.isEmpty())
         return;
     const int lineHeight = font_.metrics().height;
-    int top = rect_.top;
-    if (style_ & TextStyle::SingleLine) {
-        if (style_ & TextStyle::Bottom)
-            top = rect_.bottom - lineHeight;
-        else if (style_ & TextStyle::VCenter)
-            top = rect_.top + (rect_.height() - lineHeight) / 2;
-    }
+    int top = firstLineTop();
     for (const Line& line : lines_) {
         if (top >= area.bottom)
             break;
@@ -168,10 +202,9 @@ std::size_t TextLayout::fit(const Font& font, std::string_view text, int width)
 
 std::string TextLayout::ellipsize(const Font& font, std::string_view text, int width)
 {
-    static constexpr std::string_view dots = "...";
-    int room = std::max(0, width - font.measure(dots));
-    std::string result(text.substr(0, fit(font, text, room)));
-    result += dots;
+    int room = std::max(0, width - font.measure(kEllipsis));
+    std::string result(trimRight(text.substr(0, fit(font, text, room))));
+    result += kEllipsis;
     return result;
 }
 

@@ -29,10 +29,14 @@ struct TextStyle {
 
 // Plain UTF-8 text laid out in a rectangle with the styles above: lines
 // break at "\n" unless single-line; word break wraps at blanks (and between
-// Chinese characters), cutting a word only when it alone is too wide; end
-// ellipsis shortens each line that does not fit to end in "..."; vertical
-// centring and bottom alignment apply to single-line text only. Ampersands
-// are ordinary characters. Drawing clips to the rectangle.
+// Chinese characters), cutting a word only when it alone is too wide;
+// vertical centring and bottom alignment place the lines as one block.
+// Ampersands are ordinary characters. Drawing clips to the rectangle, and
+// so that nothing is cut through a letter, the layout keeps whole
+// characters and whole lines: a line too wide for the rectangle, and the
+// last line that fits its height when more follow, end in an ellipsis.
+// Without clipping (no-clip) only end ellipsis shortens lines; a measuring
+// layout (calc-rect) keeps the whole text.
 class TextLayout {
 public:
     struct Line {
@@ -46,6 +50,9 @@ public:
     // Where the text lands: the rectangle's left and top, the widest line's
     // width and the lines' height (what a measuring caller wants).
     Rect extent() const;
+    // Where drawing may put ink (clipped to the caller's clip as well): the
+    // rectangle, or for one line of text the rectangle and the line's box.
+    Rect drawnArea() const;
     void draw(Surface& target, const Rect& clip, std::uint32_t colour) const;
 
     // Draws one line of text with its left end at x on the given baseline,
@@ -55,10 +62,21 @@ public:
     // The length in bytes of the longest prefix of whole characters that is
     // at most `width` pixels wide.
     static std::size_t fit(const Font& font, std::string_view text, int width);
-    // The text shortened to end in "..." within `width` pixels.
+    // Whether text drawn with `style` is shortened to what fits: drawing
+    // that clips (or asks for end ellipsis) is, measuring is not. Every
+    // one-line text of the window layers follows this.
+    [[nodiscard]] static bool shortensToFit(unsigned style)
+    {
+        return !(style & TextStyle::CalcRect) && (!(style & TextStyle::NoClip) || (style & TextStyle::EndEllipsis));
+    }
+    // The ellipsis that ends a shortened line.
+    static constexpr std::string_view kEllipsis = "\u2026";
+    // The text shortened to whole characters ending in the ellipsis within
+    // `width` pixels (the ellipsis alone when nothing else fits).
     static std::string ellipsize(const Font& font, std::string_view text, int width);
 
 private:
+    int firstLineTop() const;
     void wrap(std::string_view paragraph, int width);
 
     const Font& font_;

@@ -60,7 +60,7 @@ TEST(TextLayoutTest, LinesBreakAtNewlinesUnlessSingleLine)
     EXPECT_EQ(TextLayout(verdana(), "one\ntwo", Rect{0, 0, 200, 50}, TextStyle::SingleLine).lines().size(), 1u);
 }
 
-TEST(TextLayoutTest, EndEllipsisShortensALineToFitWithThreeDots)
+TEST(TextLayoutTest, EndEllipsisShortensALineToFitWithAnEllipsis)
 {
     const Rect rect{0, 0, verdana().measure("Profile 1 long") , 20};
     TextLayout layout(verdana(), "Profile 1 long name that does not fit", rect,
@@ -68,11 +68,47 @@ TEST(TextLayoutTest, EndEllipsisShortensALineToFitWithThreeDots)
     ASSERT_EQ(layout.lines().size(), 1u);
     const auto& line = layout.lines()[0];
     EXPECT_LE(line.width, rect.width());
-    EXPECT_EQ(line.text.substr(line.text.size() - 3), "...");
+    EXPECT_TRUE(line.text.ends_with(TextLayout::kEllipsis));
     EXPECT_EQ(line.text.rfind("Profile", 0), 0u);
 
     TextLayout fits(verdana(), "Short", rect, TextStyle::SingleLine | TextStyle::EndEllipsis);
     EXPECT_EQ(fits.lines()[0].text, "Short");
+}
+
+// Drawn text shows whole characters and whole lines, and says with an
+// ellipsis that something was left out; a measuring layout keeps it all.
+TEST(TextLayoutTest, DrawnTextKeepsWholeCharactersAndLinesAndEndsInAnEllipsisWhereCut)
+{
+    const int lineHeight = verdana().metrics().height;
+    const std::string name = "A_profile_name_long_enough_to_need_several_lines_in_its_box";
+    struct Case {
+        const char* what;
+        unsigned style;
+        Rect rect;
+        std::size_t lines;
+        bool ellipsis;
+    } cases[] = {
+        {"one line too wide", TextStyle::SingleLine | TextStyle::VCenter, Rect{0, 0, 80, 8}, 1, true},
+        {"wrapped lines too many for the height", TextStyle::WordBreak, Rect{0, 0, 90, lineHeight * 2 + lineHeight / 2},
+         2, true},
+        {"a box lower than one line", TextStyle::WordBreak, Rect{0, 0, 90, lineHeight / 2}, 1, true},
+        {"wrapped lines that all fit", TextStyle::WordBreak, Rect{0, 0, 90, lineHeight * 40}, 0, false},
+        {"measuring", TextStyle::SingleLine | TextStyle::CalcRect, Rect{0, 0, 80, 8}, 1, false},
+        {"no clipping", TextStyle::SingleLine | TextStyle::NoClip, Rect{0, 0, 80, 8}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextLayout layout(verdana(), name, c.rect, c.style);
+        ASSERT_FALSE(layout.lines().empty());
+        if (c.lines != 0) {
+            EXPECT_EQ(layout.lines().size(), c.lines);
+        }
+        EXPECT_EQ(layout.lines().back().text.ends_with(TextLayout::kEllipsis), c.ellipsis);
+        if (!TextLayout::shortensToFit(c.style))
+            continue;
+        for (const auto& line : layout.lines())
+            EXPECT_LE(line.width, c.rect.width()) << line.text;
+    }
 }
 
 TEST(TextLayoutTest, AmpersandsAreOrdinaryCharacters)

@@ -8,6 +8,7 @@
 #include "app/settings/SettingsStore.h"
 #include "app/settings/StoredText.h"
 #include "platform/dialogs/FileDialog.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/window/WindowMessages.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -515,6 +516,23 @@ TEST_F(MacroPage, WhileRecordingOnlyTheStopButtonTakesClicksAndKeysAreNotTyped)
     EXPECT_EQ(events(), storedEvents(1));
 }
 
+TEST_F(MacroPage, TabWhileRecordingIsRecordedAndLeavesTheFocusWhereItWas)
+{
+    newMacros(1);
+    click(n::kMacroRecordBtn.name);
+    ASSERT_TRUE(page().recording());
+    ui::CControlUI* focus = window().Manager().GetFocus();
+    display->pressKey(platform::VK_TAB);
+    EXPECT_EQ(window().Manager().GetFocus(), focus);
+    EXPECT_FALSE(window().Manager().FocusMarkShown());
+    click(n::kMacroRecordStopBtn.name);
+    ASSERT_FALSE(page().recording());
+
+    const Texts recorded = events();
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_NE(recorded.front().find("Tab"), std::string::npos) << recorded.front();
+}
+
 TEST_F(MacroPage, NewChoosesTheNewMacroAndAClickOnANameChoosesItsRow)
 {
     newMacros(3);
@@ -538,6 +556,61 @@ TEST_F(MacroPage, NewChoosesTheNewMacroAndAClickOnANameChoosesItsRow)
     window().Manager().DispatchNotification(edit, "edit_return");
     EXPECT_EQ(storedNames(), (Texts{"Macro_1", "Mine", "Macro_3"}));
     EXPECT_FALSE(edit->IsMouseEnabled());
+}
+
+// The near-white pixels of `area` of a screenshot: the names' letters on
+// their dark or red rows.
+platform::Rect brightInk(const platform::Surface& shot, const platform::Rect& area, int fromX = 0)
+{
+    platform::Rect ink;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = std::max(area.left, fromX); x < area.right; ++x)
+            if (((shot.pixel(x, y) >> 8) & 0xFF) > 0xC8)
+                ink = ink.united(platform::Rect{x, y, x + 1, y + 1});
+    return ink;
+}
+
+TEST_F(MacroPage, NamesShowWholeLettersAndEndInAnEllipsisWhereTheyDoNotFit)
+{
+    newMacros(2);
+    click(n::kMacroRenameBtn.name);
+    auto* renamed = dynamic_cast<ui::CEditUI*>(control("macro_file_name_2"));
+    ASSERT_TRUE(renamed);
+    const std::string longName(40, 'M');
+    renamed->SetText(longName);
+    window().Manager().DispatchNotification(renamed, "edit_return");
+    ASSERT_EQ(storedNames(), (Texts{"Macro_1", longName}));
+    chooseMacro(0);
+
+    // The same words drawn on their own, uncut, in the font of the list.
+    const platform::Font& font = window().Manager().GetFont(-1);
+    const auto drawnAlone = [&](std::string_view text) {
+        platform::Surface alone(font.measure(text) + 8, font.metrics().height * 2);
+        alone.clear(0xFF000000);
+        platform::TextLayout::drawString(alone, alone.bounds(), font, 4, font.metrics().ascent + 4, text, 0xFFFFFFFF);
+        return brightInk(alone, alone.bounds());
+    };
+    const platform::Surface shot = display->screenshot();
+    const platform::Point origin = windows().clientToScreen(window().GetHWND(), platform::Point{0, 0});
+    // Inside the border of each name's box.
+    const auto onScreen = [&](std::string_view name) {
+        const platform::Rect at = control(name)->GetPos().offset(origin.x, origin.y);
+        return platform::Rect{at.left + 1, at.top + 1, at.right - 1, at.bottom - 1};
+    };
+
+    // Underscores and descenders are not cut off at the row's foot.
+    const platform::Rect first = brightInk(shot, onScreen("macro_file_name_1"));
+    EXPECT_EQ(first.height(), drawnAlone("Macro_1").height());
+
+    // A name too long for its box ends in dots at the foot of the line, not
+    // in a letter cut through.
+    const platform::Rect box = onScreen("macro_file_name_2");
+    const platform::Rect second = brightInk(shot, box);
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_LT(second.right, box.right);
+    const int dotsWidth = font.measure("\u2026");
+    const platform::Rect tail = brightInk(shot, box, second.right - dotsWidth / 2);
+    EXPECT_GT(tail.top, second.top + second.height() / 2) << "the last ink of the name is a letter, not the dots";
 }
 
 TEST_F(MacroPage, RecordWithoutAMacroSaysWhatIsMissing)

@@ -118,4 +118,30 @@ TEST_F(MacroRecordingOnX, RecordsThePressAndReleaseOfClicksMadeOverItsOwnWindow)
                                                   "Scroll Wheel Click down", "Scroll Wheel Click up"}));
 }
 
+// Tab typed into the program's own window while it records is one more key
+// of the macro: it is heard once, and the focus stays where it was.
+TEST_F(MacroRecordingOnX, TabTypedIntoItsOwnWindowIsRecordedOnceAndMovesNoFocus)
+{
+    ASSERT_NO_FATAL_FAILURE(startRecordingANewMacro(true));
+    ui::CUIManager& manager = window().Manager();
+    windows().setForegroundWindow(window().GetHWND());
+    windows().setFocus(window().GetHWND());
+    windows().loop().runUntil([] { return false; }, 100);
+    ui::CControlUI* focus = manager.GetFocus();
+
+    input->tap(0x09);
+    app::SettingsStore& store = program->Store();
+    windows().loop().runUntil([&] { return store.macros[0].eventCount >= 2; }, 3000);
+    windows().loop().runUntil([] { return false; }, 200);
+    EXPECT_EQ(manager.GetFocus(), focus);
+    EXPECT_FALSE(manager.FocusMarkShown());
+    manager.DispatchNotification(control(n::kMacroRecordStopBtn.name), "click");
+
+    std::vector<std::string> recorded;
+    for (int i = 0; i < store.macros[0].eventCount; ++i)
+        recorded.push_back(std::string(app::fieldText(store.macros[0].events[i].text)) + "|" +
+                           std::string(app::fieldText(store.macros[0].events[i].action)));
+    EXPECT_EQ(recorded, (std::vector<std::string>{" Tab |down", " Tab |up"}));
+}
+
 } // namespace

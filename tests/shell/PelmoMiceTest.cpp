@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
+#include <vector>
 
 #include "app/settings/DataFolder.h"
 #include "ChildProcess.h"
@@ -297,4 +299,51 @@ TEST(PelmoMiceCommandLine, ATraceThatCannotBeWrittenStopsTheProgramBeforeItStart
         EXPECT_FALSE(std::filesystem::exists(home.file("p.png")));
     }
     EXPECT_FALSE(std::filesystem::exists(home.file("elsewhere.log")));
+}
+
+// A profile file's long name wraps in its box in whole lines, the last one
+// ending in an ellipsis, below the box's folder sign.
+TEST_F(PelmoMice, ALongProfileNameWrapsInWholeLinesEndingInAnEllipsis)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(settle());
+    ui::CControlUI* label = control(n::kProfileNameLabel.name);
+    ASSERT_TRUE(label);
+    label->SetText("A_profile_file_whose_name_goes_on_and_on_well_beyond_what_its_box_can_show_at_once.zrp");
+    windows().loop().runUntilIdle();
+
+    const Point origin = windows().clientToScreen(window().GetHWND(), Point{0, 0});
+    const Rect box = label->GetPos().offset(origin.x, origin.y);
+    const Rect below{box.left + 1, box.top + 20, box.right - 1, box.bottom - 1};
+    const Surface shot = display->screenshot();
+    // The rows and the rightmost column of the letters' grey (the box is
+    // near black), and the rows of each line of ink.
+    std::vector<int> inkRows;
+    int right = -1;
+    for (int y = below.top; y < below.bottom; ++y) {
+        bool inked = false;
+        for (int x = below.left; x < below.right; ++x)
+            if (((shot.pixel(x, y) >> 8) & 0xFF) > 0x70) {
+                inked = true;
+                right = std::max(right, x);
+            }
+        if (inked)
+            inkRows.push_back(y);
+    }
+    ASSERT_FALSE(inkRows.empty());
+    int lines = 1;
+    for (std::size_t i = 1; i < inkRows.size(); ++i)
+        lines += inkRows[i] > inkRows[i - 1] + 1 ? 1 : 0;
+    EXPECT_GE(lines, 2) << "the name wraps";
+    EXPECT_LT(inkRows.back(), below.bottom - 1) << "the last line is whole";
+
+    // The last ink of the last line is the ellipsis: low dots, no letter.
+    const int lastTop = *std::find_if(inkRows.rbegin(), inkRows.rend(), [&](int y) {
+        return std::find(inkRows.begin(), inkRows.end(), y - 1) == inkRows.end();
+    });
+    bool tallInk = false;
+    for (int y = lastTop; y <= lastTop + (inkRows.back() - lastTop) / 2; ++y)
+        for (int x = right - 3; x <= right; ++x)
+            tallInk = tallInk || ((shot.pixel(x, y) >> 8) & 0xFF) > 0x70;
+    EXPECT_FALSE(tallInk) << "the name is cut through a letter";
 }

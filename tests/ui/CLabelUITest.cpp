@@ -62,7 +62,7 @@ TEST_F(CLabelUITest, AlignmentPlacesTheTextWithinTheTextPadding)
     }
 }
 
-TEST_F(CLabelUITest, EndEllipsisShortensTextThatDoesNotFitToEndInDots)
+TEST_F(CLabelUITest, TextThatDoesNotFitEndsInAnEllipsisWithOrWithoutEndEllipsis)
 {
     const std::string text = "Configuration utility for the mouse";
     // The same text shortened by hand is the reference the label must match.
@@ -86,7 +86,8 @@ TEST_F(CLabelUITest, EndEllipsisShortensTextThatDoesNotFitToEndInDots)
         return true;
     };
     EXPECT_TRUE(rowsEqual(0, 20));
-    EXPECT_FALSE(rowsEqual(0, 40));
+    // No label cuts through a letter at its edge.
+    EXPECT_TRUE(rowsEqual(0, 40));
 }
 
 TEST_F(CLabelUITest, ATextsLinksAreClickedByIndexAndShowTheHandCursor)

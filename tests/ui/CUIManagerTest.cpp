@@ -133,6 +133,45 @@ TEST_F(ButtonColumn, TabMovesTheFocusThroughTabStopsAndShiftTabGoesBack)
     EXPECT_TRUE(window->logged("click:third_btn"));
 }
 
+TEST_F(ButtonColumn, TabShowsARingAroundTheFocusedControlUntilTheNextClick)
+{
+    constexpr std::uint32_t ring = 0xFF00C000;
+    window->manager.SetFocusMarkColor(ring);
+    window->manager.GetRoot()->SetBkColor(0xFFFFFFFF);
+    // A button's left edge, halfway down, in screen pixels.
+    const auto onRing = [&](int button) {
+        return display().screenshot().pixel(100, 100 + 30 * button + 15) == ring;
+    };
+    buttons[0]->SetFocus();
+    display().runUntilIdle();
+    EXPECT_FALSE(onRing(0)) << "a focus the program set is not marked";
+
+    display().pressKey(platform::VK_TAB);
+    ASSERT_TRUE(buttons[1]->IsFocused());
+    EXPECT_TRUE(window->manager.FocusMarkShown());
+    EXPECT_TRUE(onRing(1));
+    EXPECT_FALSE(onRing(0)) << "the ring leaves the control the focus left";
+
+    display().click(150, 250);
+    EXPECT_FALSE(window->manager.FocusMarkShown());
+    EXPECT_FALSE(onRing(1));
+}
+
+TEST_F(ButtonColumn, HeldNavigationLeavesTabToTheFocusedControl)
+{
+    bool held = true;
+    window->manager.HoldKeyboardNavigation([&] { return held; });
+    buttons[0]->SetFocus();
+    display().pressKey(platform::VK_TAB);
+    EXPECT_TRUE(buttons[0]->IsFocused());
+    EXPECT_TRUE(buttons[0]->received(UIEventType::KeyDown));
+    EXPECT_FALSE(window->manager.FocusMarkShown());
+
+    held = false;
+    display().pressKey(platform::VK_TAB);
+    EXPECT_TRUE(buttons[1]->IsFocused());
+}
+
 TEST_F(ButtonColumn, AltShortcutFocusesAndActivatesItsControl)
 {
     buttons[1]->SetShortcut('s');

@@ -234,6 +234,8 @@ void CLayoutBuilder::ApplyWindowAttributes(CUIManager& manager, CLayoutElement r
             manager.SetDefaultLinkHoverFontColor(AttributeValue::Colour(value));
         } else if (name == "selectedcolor") {
             manager.SetDefaultSelectedBkColor(AttributeValue::Colour(value));
+        } else if (name == "focusmarkcolor") {
+            manager.SetFocusMarkColor(AttributeValue::Colour(value));
         }
     }
 }

@@ -46,7 +46,13 @@ void* CEditUI::AsInterface(std::string_view name)
     return CLabelUI::AsInterface(name);
 }
 
-unsigned CEditUI::ControlFlags() const { return IsEnabled() ? UIFLAG_TABSTOP | UIFLAG_SETCURSOR : 0u; }
+// A read-only box cannot be typed into, so Tab passes it by.
+unsigned CEditUI::ControlFlags() const
+{
+    if (!IsEnabled())
+        return 0u;
+    return readOnly_ ? UIFLAG_SETCURSOR : UIFLAG_TABSTOP | UIFLAG_SETCURSOR;
+}
 
 void CEditUI::SetText(std::string_view text)
 {
@@ -142,6 +148,10 @@ void CEditUI::HandleEvent(UIEvent& event)
     case UIEventType::SetFocus:
         CLabelUI::HandleEvent(event);
         OpenEditWindow();
+        // Whatever brought the focus here (Tab, a click), typing replaces
+        // the text, as a press on the box does.
+        if (window_)
+            window_->SendMessage(platform::EM_SETSEL, 0, -1);
         return;
     case UIEventType::ButtonDown:
     case UIEventType::DblClick:

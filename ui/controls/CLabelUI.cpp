@@ -146,7 +146,9 @@ void CLabelUI::PaintText(UIDC& dc)
     if (text_.empty())
         return;
     Rect rect = TextRect();
-    const unsigned style = textStyle_ | (singleLine_ ? TextStyle::SingleLine : 0u);
+    // A label asked to break words wraps; any other stays on one line.
+    const bool oneLine = singleLine_ && !(textStyle_ & TextStyle::WordBreak);
+    const unsigned style = textStyle_ | (oneLine ? TextStyle::SingleLine : 0u);
     if (showHtml_) {
         int links = 0;
         CUIPainter::DrawMarkupText(dc, rect, text_, TextColourNow(dc), nullptr, nullptr, links, style);

@@ -23,6 +23,9 @@ namespace {
 constexpr const char* managerProperty = "PelmoUIManager";
 
 constexpr std::uint32_t dirtyOutline = 0xFFFF0000;
+// Thick enough to see on the skins' busy pictures, thin enough to leave the
+// control's own look.
+constexpr int focusMarkWidth = 2;
 
 CControlUI* acceptAny(CControlUI* control, void*) { return control; }
 
@@ -215,6 +218,8 @@ void CUIManager::SetFocus(CControlUI* control)
         windows.setFocus(window_);
     if (control == focus_)
         return;
+    if (focusMarkShown_)
+        Invalidate(FocusMarkRect());
     const LifeToken::Watcher alive = alive_.Watch();
     if (CControlUI* old = focus_) {
         SendEvent(old, MakeEvent(UIEventType::KillFocus, control));
@@ -227,11 +232,31 @@ void CUIManager::SetFocus(CControlUI* control)
     }
     if (control && control->GetManager() == this && control->IsVisible() && control->IsEnabled()) {
         focus_ = control;
+        if (focusMarkShown_)
+            Invalidate(FocusMarkRect());
         SendEvent(control, MakeEvent(UIEventType::SetFocus, control));
         if (alive.Expired())
             return;
         DispatchNotification(control, "setfocus");
     }
+}
+
+Rect CUIManager::FocusMarkRect() const
+{
+    if (!focus_ || !focus_->IsVisible() || !(focus_->ControlFlags() & UIFLAG_TABSTOP))
+        return Rect{};
+    Rect rect = focus_->GetPos();
+    for (const CControlUI* ancestor = focus_->GetParent(); ancestor && !rect.isEmpty(); ancestor = ancestor->GetParent())
+        rect = rect.intersected(ancestor->GetPos());
+    return rect;
+}
+
+void CUIManager::ShowFocusMark(bool shown)
+{
+    if (focusMarkShown_ == shown)
+        return;
+    focusMarkShown_ = shown;
+    Invalidate(FocusMarkRect());
 }
 
 bool CUIManager::SetNextTabControl(bool forward)
@@ -244,11 +269,20 @@ bool CUIManager::SetNextTabControl(bool forward)
         return true;
     }
     focusNeeded_ = false;
-    const std::vector<CControlUI*> stops = LookupControls(
+    std::vector<CControlUI*> stops = LookupControls(
         [](CControlUI* control, void*) -> CControlUI* {
             return (control->ControlFlags() & UIFLAG_TABSTOP) ? control : nullptr;
         },
         nullptr, UIFIND_VISIBLE | UIFIND_ENABLED);
+    // A control with no room on screen (a placeholder, or one its container
+    // hides) would take the focus out of sight.
+    std::erase_if(stops, [this](CControlUI* control) {
+        Rect shown = control->GetPos();
+        for (const CControlUI* ancestor = control->GetParent(); ancestor && !shown.isEmpty();
+             ancestor = ancestor->GetParent())
+            shown = shown.intersected(ancestor->GetPos());
+        return shown.isEmpty() && control != focus_;
+    });
     if (stops.empty())
         return false;
     const auto at = std::find(stops.begin(), stops.end(), focus_);
@@ -501,7 +535,7 @@ void CUIManager::SetInitSize(int cx, int cy)
 
 void CUIManager::Invalidate(const Rect& rect)
 {
-    if (window_ != NoWindow)
+    if (window_ != NoWindow && !rect.isEmpty())
         Windows().invalidateRect(window_, &rect, false);
 }
 
@@ -562,6 +596,12 @@ void CUIManager::Paint()
             for (CControlUI* control : std::vector<CControlUI*>(postPaint_)) {
                 dc.clip = part;
                 control->PaintAfterTree(dc);
+            }
+            if (focusMarkShown_) {
+                const Rect mark = FocusMarkRect();
+                dc.clip = part.intersected(mark);
+                if (!dc.clip.isEmpty())
+                    CUIPainter::StrokeRect(dc, mark, focusMarkWidth, resources_.focusMarkColour);
             }
             if (showDirty_) {
                 dc.clip = part;
@@ -719,6 +759,7 @@ bool CUIManager::HandleWindowMessage(unsigned message, WParam wParam, LParam lPa
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN: {
+        ShowFocusMark(false);
         windows.setFocus(window_);
         mouse_ = pointAt();
         CControlUI* control = LookupControl(mouse_);
@@ -843,12 +884,16 @@ bool CUIManager::PreMessageHandling(const WindowMessage& message, LResult& resul
         result = filtered;
         return true;
     }
+    if (navigationHeld_ && navigationHeld_())
+        return false;
     switch (message.message) {
     case WM_KEYDOWN:
         // A rich edit that wants the Tab key would keep it; no such control
         // exists, so Tab always moves the focus.
         if (message.wParam == VK_TAB) {
             SetNextTabControl(Windows().keyState(VK_SHIFT) >= 0);
+            if (!alive.Expired())
+                ShowFocusMark(true);
             return true;
         }
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -74,6 +75,14 @@ public:
     // Moves the focus to the next (or previous) control that takes the Tab
     // key, after the next layout if one is pending.
     bool SetNextTabControl(bool forward = true);
+    // The keyboard's focus mark: a ring in the window's focus mark colour
+    // around the focused control, shown from the moment Tab moves the focus
+    // until the next click (a pointer user sees the controls as they are).
+    [[nodiscard]] bool FocusMarkShown() const { return focusMarkShown_; }
+    // While `held` answers true, Tab, Alt shortcuts and system keys do not
+    // move the focus: they reach the window as any other key does (a macro
+    // being recorded hears them).
+    void HoldKeyboardNavigation(std::function<bool()> held) { navigationHeld_ = std::move(held); }
     CControlUI* GetHover() const { return hover_; }
     CControlUI* GetClickControl() const { return click_; }
 
@@ -155,6 +164,7 @@ public:
     void SetDefaultLinkFontColor(std::uint32_t colour) { resources_.linkColour = colour; }
     void SetDefaultLinkHoverFontColor(std::uint32_t colour) { resources_.linkHoverColour = colour; }
     void SetDefaultSelectedBkColor(std::uint32_t colour) { resources_.selectedBackgroundColour = colour; }
+    void SetFocusMarkColor(std::uint32_t colour) { resources_.focusMarkColour = colour; }
     UIPaintResources& PaintResources() { return resources_; }
 
     platform::Point GetMousePos() const { return mouse_; }
@@ -198,6 +208,10 @@ private:
     bool Deliver(UINotification& notification);
     void DeliverQueuedNotifications();
     void Paint();
+    // Where the focus mark goes: the focused control's box, cut to what its
+    // containers show; empty when there is no mark to draw.
+    Rect FocusMarkRect() const;
+    void ShowFocusMark(bool shown);
     void DestroyDelayedCleanup();
     void RegisterNames(CControlUI* control);
     [[nodiscard]] bool HandleMouseMove(platform::LParam lParam);
@@ -220,6 +234,8 @@ private:
     bool showDirty_ = false;
     bool mouseTracking_ = false;
     bool captured_ = false;
+    bool focusMarkShown_ = false;
+    std::function<bool()> navigationHeld_;
     platform::Surface background_;
     UISize initSize_;
     Rect sizeBox_;

@@ -196,7 +196,7 @@ void CUIPainter::DrawText(UIDC& dc, Rect& rect, std::string_view text, std::uint
         rect = layout.extent();
         return;
     }
-    for (const Rect& clip : clipRects(dc, rect))
+    for (const Rect& clip : clipRects(dc, layout.drawnArea()))
         layout.draw(*dc.surface, clip, colour);
 }
 

@@ -394,7 +394,7 @@ private:
             int width = font().measure(text);
             // Blanks at the end of a line may hang past the right edge.
             std::string_view inked = text.substr(0, text.find_last_not_of(' ') + 1);
-            if (width <= room || (!wrap && !(style & TextStyle::EndEllipsis)) ||
+            if (width <= room || (!wrap && !TextLayout::shortensToFit(style)) ||
                 (wrap && font().measure(inked) <= room)) {
                 placeRun(text, width);
                 return;

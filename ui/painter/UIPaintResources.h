@@ -33,6 +33,8 @@ public:
     std::uint32_t linkColour = 0xFF0000FF;
     std::uint32_t linkHoverColour = 0xFFD3215F;
     std::uint32_t selectedBackgroundColour = 0xFFBAE4FF;
+    // The ring around the control the keyboard has focused.
+    std::uint32_t focusMarkColour = 0xFF3C8CFF;
     int mouseX = -1;
     int mouseY = -1;
 
