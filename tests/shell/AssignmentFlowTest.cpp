@@ -351,6 +351,46 @@ TEST_F(Assignment, ARepeatCountOutsideOneTo99AsksAgainAndStoresNothing)
     }
 }
 
+// Choosing "Play N times" in the drop-down, by a click on its row or by the
+// keys, hands the keyboard to the count, so the digits typed next are the
+// count that Return stores.
+TEST_F(Assignment, AfterPlayNTimesIsChosenTheTypedDigitsAreTheCount)
+{
+    addMacro("Fire");
+    for (const bool byKeys : {false, true}) {
+        SCOPED_TRACE(byKeys ? "chosen by the keys" : "chosen by a click");
+        profile().macroRepeat[kButton4] = 1;
+        choose(kButton4, 2041);
+        app::SkinnedPopupWnd* options = popup("MacroPlayOptionWnd");
+        ASSERT_NE(options, nullptr);
+        auto* combo = in<ui::CComboUI>(options, n::kMacroPlaybackCombo.name);
+        ASSERT_NE(combo, nullptr);
+        ASSERT_EQ(combo->GetCurSel(), 0);
+        clickIn(options, n::kMacroPlaybackCombo.name);
+        ASSERT_EQ(shown("ComboWnd"), 1);
+        if (byKeys) {
+            display->pressKey(VK_DOWN);
+            display->pressKey(VK_RETURN);
+        } else {
+            ui::CControlUI* nTimes = combo->GetItemAt(1);
+            const Rect row = nTimes->GetPos();
+            const Point at = windows().clientToScreen(nTimes->GetManager()->GetPaintWindow(),
+                                                      Point{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+            display->click(at.x, at.y);
+        }
+        ASSERT_EQ(shown("ComboWnd"), 0);
+        ASSERT_EQ(combo->GetCurSel(), 1);
+
+        display->typeText(byKeys ? "7" : "42");
+        display->pressKey(VK_RETURN);
+        EXPECT_EQ(shown("PopupWnd"), 0) << "the count was not typed into its box";
+        EXPECT_EQ(shown("MacroPlayOptionWnd"), 0);
+        EXPECT_EQ(repeat(kButton4), byKeys ? 7 : 42);
+        if (shown("PopupWnd") != 0)
+            return;
+    }
+}
+
 TEST_F(Assignment, EveryKindOfAssignmentReachesTheMouseOnApply)
 {
     addMacro("Fire", " A ");
