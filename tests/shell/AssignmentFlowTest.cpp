@@ -351,6 +351,30 @@ TEST_F(Assignment, ARepeatCountOutsideOneTo99AsksAgainAndStoresNothing)
     }
 }
 
+// The chosen way of playing reads light on the combo's dark face, as the
+// rest of the popup's text does.
+TEST_F(Assignment, ThePlayOptionComboShowsItsChoiceInLightText)
+{
+    addMacro("Fire");
+    choose(kButton4, 2041);
+    app::SkinnedPopupWnd* options = popup("MacroPlayOptionWnd");
+    ASSERT_NE(options, nullptr);
+    auto* combo = in<ui::CComboUI>(options, n::kMacroPlaybackCombo.name);
+    ASSERT_NE(combo, nullptr);
+    display->runUntilIdle();
+    const Surface* face = windows().surface(options->GetHWND());
+    ASSERT_NE(face, nullptr);
+    const Rect at = combo->GetPos();
+    int light = 0;
+    for (int y = at.top; y < at.bottom; ++y)
+        for (int x = at.left; x < at.right; ++x) {
+            const std::uint32_t pixel = face->pixel(x, y);
+            if (((pixel >> 16) & 0xFF) >= 0xC0 && ((pixel >> 8) & 0xFF) >= 0xC0 && (pixel & 0xFF) >= 0xC0)
+                ++light;
+        }
+    EXPECT_GT(light, 20) << "the combo's text is too dark to read";
+}
+
 // Choosing "Play N times" in the drop-down, by a click on its row or by the
 // keys, hands the keyboard to the count, so the digits typed next are the
 // count that Return stores.
