@@ -113,6 +113,15 @@ public:
     WindowHandle setCapture(WindowHandle window);
     bool releaseCapture();
     WindowHandle capture() const { return capture_; }
+    // A shown pop-up (a menu) that must hear of a button pressed anywhere
+    // outside this system's windows: on the desktop, in another program,
+    // with or without a window manager. The display keeps the pointer
+    // reported to us meanwhile (on X11 a pointer grab, which the capture
+    // takes over while it is held), and such a press reaches the pop-up as
+    // WM_CANCELMODE instead of any window. NoWindow ends it; hiding or
+    // destroying the pop-up ends it too. Returns the one before.
+    WindowHandle setPopupGrab(WindowHandle window);
+    WindowHandle popupGrab() const { return popupGrab_; }
     void setCursor(CursorShape shape);
     CursorShape cursor() const { return cursor_; }
     Point cursorPos() const { return input_.pointer(); }
@@ -211,6 +220,7 @@ private:
     WindowHandle active_ = NoWindow;
     WindowHandle focus_ = NoWindow;
     WindowHandle capture_ = NoWindow;
+    WindowHandle popupGrab_ = NoWindow;
     CursorShape cursor_ = CursorShape::Arrow;
     unsigned doubleClickTime_ = 500;
     std::uint64_t screenGeneration_ = 0;

@@ -211,6 +211,35 @@ TEST_F(Assignment, TheMenuOpensBelowTheButtonAndAnEmptyMacroMenuChoosesNothing)
     EXPECT_FALSE(window().leftWarningShown());
 }
 
+// The row whose sub-menu is open stays marked on the skin's dark surface,
+// where its white label reads; so does the row under the pointer.
+TEST_F(Assignment, TheOpenMenuRowsAreMarkedInTheSkinsDarkColours)
+{
+    click(n::kAssignmentButtons[3].name);
+    ASSERT_EQ(ui::CMenuUI::OpenMenus().size(), 1u);
+    const WindowHandle top = ui::CMenuUI::OpenMenus()[0]->GetHWND();
+    const Rect topRect = windows().windowRect(top);
+    display->mouseMove(topRect.left + 40, topRect.top + 12);  // "Mouse Function"
+    ASSERT_EQ(ui::CMenuUI::OpenMenus().size(), 2u);
+    const WindowHandle sub = ui::CMenuUI::OpenMenus()[1]->GetHWND();
+    const Rect subRect = windows().windowRect(sub);
+    display->mouseMove(subRect.left + 40, subRect.top + 12);
+    display->runUntilIdle();
+
+    auto dark = [](std::uint32_t pixel) {
+        return ((pixel >> 16) & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80;
+    };
+    const Surface* topPixels = windows().surface(top);
+    const Surface* subPixels = windows().surface(sub);
+    ASSERT_TRUE(topPixels && subPixels);
+    // Right of the texts, inside the rows.
+    const std::uint32_t openRow = topPixels->pixel(topRect.width() - 6, 8);
+    const std::uint32_t hotRow = subPixels->pixel(subRect.width() - 6, 8);
+    EXPECT_TRUE(dark(openRow)) << std::hex << openRow;
+    EXPECT_TRUE(dark(hotRow)) << std::hex << hotRow;
+    EXPECT_NE(openRow, topPixels->pixel(topRect.width() - 6, 30)) << "the open row is not marked";
+}
+
 TEST_F(Assignment, ASingleKeyIsChosenByPressingItAndShownByNameUntilTheNextLoad)
 {
     // Through the menu with the keyboard: Mouse, Game, Macro, Single Key.
