@@ -37,6 +37,9 @@ constexpr int kMenuItemHeight = 20;
 constexpr std::uint32_t kMenuBackground = 0xFF202020;
 constexpr std::uint32_t kMenuLine = 0xFF3A414D;
 constexpr std::uint32_t kMenuText = 0xFFFFFFFF;
+// The skin's hot surface, under the row the pointer or the keys are on and
+// the row whose sub-menu is open.
+constexpr std::uint32_t kMenuHighlight = 0xFF2F3540;
 
 struct CommandFunction {
     unsigned command;
@@ -286,6 +289,7 @@ void AssignmentController::openAssignmentMenu()
     menu->SetItemHeight(kMenuItemHeight);
     menu->SetBkColor(kMenuBackground);
     menu->SetLineColor(0);
+    menu->SetHighlightColor(kMenuHighlight);
     const int font = languageInfo(language).defaultFont;
     if (font >= 0 && static_cast<std::size_t>(font) < context_.manager.PaintResources().FontCount())
         menu->SetFont(context_.manager.GetFont(font).description());

@@ -730,6 +730,8 @@ void MacroPageController::onOpenMouseEventMenu(ui::CControlUI& sender)
     menu->SetMenuWidth(180);
     menu->SetItemHeight(20);
     menu->SetBkColor(0xFF202020);
+    // The skin's hot surface, as in the assignment menu.
+    menu->SetHighlightColor(0xFF2F3540);
     menu->SetFont(context_.manager.DefaultFontDescription());
     constexpr std::uint32_t kSeparator = 0xFF3A3A3A;
     constexpr MouseEventSuffix kSuffixes[] = {MouseEventSuffix::Up, MouseEventSuffix::Down, MouseEventSuffix::Click};

@@ -33,6 +33,10 @@ constexpr std::array<PopupKind, 1> kAnswers = {{
 // the message box is up all the same.
 constexpr Rect kComboFallback{95, 102, 563, 123};
 
+// Posted once the drop-down that chose "play N times" has gone: the count
+// takes the keyboard after the combo got it back from the drop-down.
+constexpr unsigned kFocusCountMessage = WM_APP + 40;
+
 } // namespace
 
 CMacroPlayOptionWnd::CMacroPlayOptionWnd(bool& popupOpen, std::int32_t storedRepeat, std::uint8_t languageIndex)
@@ -56,10 +60,18 @@ void CMacroPlayOptionWnd::ShowCount(bool shown)
         countLabel_->SetText(text(PlaybackOptionTextTable, PlaybackOptionText::RepeatCountLabel, languageIndex_));
         countLabel_->SetVisible(shown);
     }
+    countFocusPending_ = false;
     if (countEdit_) {
         countEdit_->SetVisible(shown);
-        if (shown)
+        // While the drop-down is open the keyboard is the drop-down's, and
+        // it hands it back to the combo as it closes: the count takes it
+        // after that.
+        if (shown && combo_ && combo_->GetDropDown()) {
+            countFocusPending_ = true;
+            PostMessage(kFocusCountMessage);
+        } else if (shown) {
             countEdit_->SetFocus();
+        }
     }
 }
 
@@ -137,9 +149,27 @@ void CMacroPlayOptionWnd::OnNotification(ui::UINotification& notification)
     }
 }
 
+LResult CMacroPlayOptionWnd::HandleWindowMessage(unsigned message, WParam wParam, LParam lParam)
+{
+    // Keys chose in the open drop-down and Return closed it: the keyboard
+    // comes back here first.
+    if (message == WM_SETFOCUS && countFocusPending_)
+        PostMessage(kFocusCountMessage);
+    return SkinnedPopupWnd::HandleWindowMessage(message, wParam, lParam);
+}
+
 LResult CMacroPlayOptionWnd::FilterMessage(unsigned message, WParam wParam, LParam lParam, bool& handled)
 {
     handled = false;
+    if (message == kFocusCountMessage) {
+        handled = true;
+        if (!countFocusPending_ || (combo_ && combo_->GetDropDown()))
+            return 0;
+        countFocusPending_ = false;
+        if (countEdit_ && countEdit_->IsVisible() && !messageBox_)
+            countEdit_->SetFocus();
+        return 0;
+    }
     if (message == WM_LBUTTONDOWN && messageBox_) {
         const Rect combo = combo_ ? combo_->GetPos() : kComboFallback;
         handled = combo.contains(xFromLParam(lParam), yFromLParam(lParam));

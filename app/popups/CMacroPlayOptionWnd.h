@@ -30,6 +30,7 @@ public:
 protected:
     std::string WindowClassName() const override { return "MacroPlayOptionWnd"; }
     void OnOpened() override;
+    platform::LResult HandleWindowMessage(unsigned message, platform::WParam wParam, platform::LParam lParam) override;
     void OnNotification(ui::UINotification& notification) override;
     platform::LResult FilterMessage(unsigned message, platform::WParam wParam, platform::LParam lParam,
                                     bool& handled) override;
@@ -44,6 +45,9 @@ private:
     std::int32_t storedRepeat_;
     std::uint8_t languageIndex_;
     int count_ = 1;
+    // "Play N times" was chosen in the open drop-down: the count takes the
+    // keyboard once the drop-down has closed.
+    bool countFocusPending_ = false;
     ui::CComboUI* combo_ = nullptr;
     ui::CLabelUI* countLabel_ = nullptr;
     ui::CEditUI* countEdit_ = nullptr;

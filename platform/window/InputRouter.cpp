@@ -98,9 +98,16 @@ void InputRouter::leaveIfOutside(WindowHandle target)
     tracking_ = Tracking{};
 }
 
+bool InputRouter::overOwnWindow() const
+{
+    const WindowHandle hint = system_.isVisible(pointerHint_) ? pointerHint_ : NoWindow;
+    return system_.windowAt(pointer_, hint) != NoWindow;
+}
+
 void InputRouter::pointerMoved(Point screen, WindowHandle nativeWindow)
 {
     pointer_ = screen;
+    pointerHint_ = nativeWindow;
     if (dragWindow_ != NoWindow) {
         system_.setWindowPos(dragWindow_, ZOrder::Keep, screen.x - dragOffset_.x, screen.y - dragOffset_.y, 0, 0,
                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -140,6 +147,12 @@ void InputRouter::buttonChanged(MouseButton button, bool pressed)
     setDown(buttonKey(button), pressed);
     if (!pressed && dragWindow_ != NoWindow && button == MouseButton::Left) {
         dragWindow_ = NoWindow;
+        return;
+    }
+    if (pressed && system_.popupGrab() != NoWindow && system_.capture() == NoWindow && !overOwnWindow()) {
+        // A press outside every window of ours ends the pop-up, and nothing
+        // else: the display gave it to us only for that.
+        post(system_.popupGrab(), WM_CANCELMODE, 0, 0);
         return;
     }
     WindowHandle to = target(NoWindow);
@@ -315,6 +328,8 @@ void InputRouter::forgetWindow(WindowHandle window)
         lastPress_.valid = false;
     if (dragWindow_ == window)
         dragWindow_ = NoWindow;
+    if (pointerHint_ == window)
+        pointerHint_ = NoWindow;
 }
 
 } // namespace pelmo::platform

@@ -23,7 +23,9 @@ public:
     explicit InputRouter(WindowSystem& system) : system_(system) {}
 
     // The pointer is at `screen`. `nativeWindow`, when given, is the
-    // top-level window the display says the pointer is over.
+    // top-level window the display says the pointer is over, or, while the
+    // pointer is grabbed, the window the display reports it to: then the
+    // pointer is over none of ours where that window is not.
     void pointerMoved(Point screen, WindowHandle nativeWindow = NoWindow);
     void buttonChanged(MouseButton button, bool pressed);
     // One notch is WHEEL_DELTA; positive turns away from the user.
@@ -41,6 +43,9 @@ public:
     std::int16_t keyState(unsigned virtualKey) const;
     // The MK_ bits of the buttons and modifiers held now.
     unsigned mouseKeyFlags() const;
+    // Whether the pointer is over a window of this system (not the
+    // desktop, nor another program's window).
+    [[nodiscard]] bool overOwnWindow() const;
 
     [[nodiscard]] bool trackMouseEvent(WindowHandle window, unsigned flags, unsigned hoverMs);
     // A hover that is due at `now` becomes a WM_MOUSEHOVER; milliseconds
@@ -79,6 +84,8 @@ private:
     Tracking tracking_;
     LastPress lastPress_;
     WindowHandle dragWindow_ = NoWindow;
+    // The window the display last reported the pointer over.
+    WindowHandle pointerHint_ = NoWindow;
     Point dragOffset_;
 };
 

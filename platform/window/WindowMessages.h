@@ -25,6 +25,9 @@ constexpr unsigned WM_CLOSE = 0x0010;
 constexpr unsigned WM_QUIT = 0x0012;
 constexpr unsigned WM_ERASEBKGND = 0x0014;
 constexpr unsigned WM_SHOWWINDOW = 0x0018;
+// To the pop-up that holds the pop-up grab: a button was pressed outside
+// every window of this system.
+constexpr unsigned WM_CANCELMODE = 0x001F;
 constexpr unsigned WM_SETCURSOR = 0x0020;
 constexpr unsigned WM_MOUSEACTIVATE = 0x0021;
 constexpr unsigned WM_GETMINMAXINFO = 0x0024;

@@ -231,6 +231,8 @@ void WindowSystem::releaseRecord(WindowHandle handle)
         active_ = NoWindow;
     if (capture_ == handle)
         capture_ = NoWindow;
+    if (popupGrab_ == handle)
+        popupGrab_ = NoWindow;
     windows_.erase(handle);
 }
 
@@ -243,6 +245,8 @@ void WindowSystem::hideSideEffects(WindowHandle handle)
                 return true;
         return false;
     };
+    if (popupGrab_ != NoWindow && within(popupGrab_))
+        setPopupGrab(NoWindow);
     if (capture_ != NoWindow && within(capture_))
         releaseCapture();
     if (focus_ != NoWindow && within(focus_))
@@ -734,10 +738,22 @@ bool WindowSystem::releaseCapture()
     const WindowHandle previous = std::exchange(capture_, NoWindow);
     if (previous == NoWindow)
         return true;
-    backend_->captureNative(NoWindow);
+    // An open pop-up gets the pointer back.
+    backend_->captureNative(popupGrab_);
     if (record(previous))
         sendMessage(previous, WM_CAPTURECHANGED, 0, 0);
     return true;
+}
+
+WindowHandle WindowSystem::setPopupGrab(WindowHandle handle)
+{
+    const WindowHandle previous = popupGrab_;
+    if (handle != NoWindow && (isChild(handle) || !isVisible(handle)))
+        return previous;
+    popupGrab_ = handle;
+    if (capture_ == NoWindow && handle != previous)
+        backend_->captureNative(handle);
+    return previous;
 }
 
 void WindowSystem::setCursor(CursorShape shape)

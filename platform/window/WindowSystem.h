@@ -113,6 +113,15 @@ public:
     WindowHandle setCapture(WindowHandle window);
     bool releaseCapture();
     WindowHandle capture() const { return capture_; }
+    // A shown pop-up (a menu) that must hear of a button pressed anywhere
+    // outside this system's windows: on the desktop, in another program,
+    // with or without a window manager. The display keeps the pointer
+    // reported to us meanwhile (on X11 a pointer grab, which the capture
+    // takes over while it is held), and such a press reaches the pop-up as
+    // WM_CANCELMODE instead of any window. NoWindow ends it; hiding or
+    // destroying the pop-up ends it too. Returns the one before.
+    WindowHandle setPopupGrab(WindowHandle window);
+    WindowHandle popupGrab() const { return popupGrab_; }
     // The cursor over the window under the pointer (the capture's while
     // there is one); over a busy window the wait cursor stays.
     void setCursor(CursorShape shape);
@@ -218,6 +227,7 @@ private:
     WindowHandle active_ = NoWindow;
     WindowHandle focus_ = NoWindow;
     WindowHandle capture_ = NoWindow;
+    WindowHandle popupGrab_ = NoWindow;
     CursorShape cursor_ = CursorShape::Arrow;
     unsigned doubleClickTime_ = 500;
     std::uint64_t screenGeneration_ = 0;

@@ -833,7 +833,11 @@ void X11Display::Impl::handleKey(XKeyEvent& event, bool pressed)
         postCharacters(more);
         return;
     }
-    system->input().pointerMoved(Point{event.x_root, event.y_root}, handleOf(event.window));
+    // A key is reported to the window with the focus, which need not be the
+    // one under the pointer: naming it would tell the pointer's window it
+    // was left (a menu row would lose its hover and take it again).
+    if (const Point at{event.x_root, event.y_root}; at != system->input().pointer())
+        system->input().pointerMoved(at);
     system->input().keyChanged(key->virtualKey, pressed, key->extended, character,
                                event.keycode >= 8 ? event.keycode - 8 : 0);
     postCharacters(more);
@@ -948,6 +952,11 @@ void X11Display::Impl::handle(XEvent& event)
             // The focus given to an earlier window can arrive after a later
             // window took it: only the window that holds the focus now
             // becomes active, or two windows would hand it back and forth.
+            // A window activated while still unmapped (a menu opened as the
+            // last one closed) takes the focus once it is mapped: until then
+            // the server still names the earlier one.
+            if (const NativeWindow* active = find(system->activeWindow()); active && active->focusWhenMapped)
+                break;
             Window focused = 0;
             int revert = 0;
             XGetInputFocus(display, &focused, &revert);

@@ -119,3 +119,39 @@ TEST_F(PelmoMiceOnXvfb, ASecondStartHandsOverToTheFirstInsteadOfOpeningAnotherWi
     ASSERT_TRUE(firstDump);
     EXPECT_EQ(firstDump->shown("MSUIMainFrame"), 1);
 }
+
+// No window manager runs here, so nothing but the program itself closes its
+// menus: Escape steps back from the sub-menu the pointer opened, while the
+// pointer stays on its row, and a press on the desktop closes the menu.
+TEST_F(PelmoMiceOnXvfb, TheAssignmentMenuStepsBackOnEscapeAndClosesOnAPressOutsideTheWindow)
+{
+    constexpr unsigned kEscapeKey = 0x1B;
+    std::unique_ptr<RunningProgram> program = start("dump.json");
+    DumpDriver screen = driver("dump.json");
+    ASSERT_TRUE(screen.waitFor([](const Dump& read) { return visible(read, n::kAssignmentButtons[3].name); }))
+        << program->err();
+    auto menus = [](int count) { return [count](const Dump& read) { return read.shown("MenuUI") == count; }; };
+    ASSERT_TRUE(screen.clickUntil(n::kAssignmentButtons[3].name, menus(1)));
+    const DumpedControl* row = nullptr;
+    for (const DumpedWindow& window : screen.last()->windows)
+        if (window.visible && window.className == "MenuUI")
+            for (const DumpedControl& control : window.controls)
+                if (control.visible && control.text.find("Mouse Function") != std::string::npos)
+                    row = &control;
+    ASSERT_NE(row, nullptr) << screen.describeLast();
+    ASSERT_TRUE(input->motion(row->centreX(), row->centreY()));
+    ASSERT_TRUE(screen.waitFor(menus(2)));
+
+    // The key held a moment, as a person holds it.
+    ASSERT_TRUE(input->key(kEscapeKey, true));
+    ASSERT_TRUE(screen.waitFor(menus(1)));
+    ASSERT_TRUE(input->key(kEscapeKey, false));
+    EXPECT_TRUE(screen.tapUntil(kEscapeKey, menus(0))) << screen.describeLast();
+
+    ASSERT_TRUE(screen.clickUntil(n::kAssignmentButtons[3].name, menus(1)));
+    const DumpedWindow* main = screen.last()->window("MSUIMainFrame");
+    ASSERT_NE(main, nullptr);
+    ASSERT_GT(main->x, 10);
+    ASSERT_TRUE(screen.click(main->x / 2, main->y / 2));
+    EXPECT_TRUE(screen.waitFor(menus(0), 5000)) << screen.describeLast();
+}

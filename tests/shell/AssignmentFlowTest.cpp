@@ -211,6 +211,35 @@ TEST_F(Assignment, TheMenuOpensBelowTheButtonAndAnEmptyMacroMenuChoosesNothing)
     EXPECT_FALSE(window().leftWarningShown());
 }
 
+// The row whose sub-menu is open stays marked on the skin's dark surface,
+// where its white label reads; so does the row under the pointer.
+TEST_F(Assignment, TheOpenMenuRowsAreMarkedInTheSkinsDarkColours)
+{
+    click(n::kAssignmentButtons[3].name);
+    ASSERT_EQ(ui::CMenuUI::OpenMenus().size(), 1u);
+    const WindowHandle top = ui::CMenuUI::OpenMenus()[0]->GetHWND();
+    const Rect topRect = windows().windowRect(top);
+    display->mouseMove(topRect.left + 40, topRect.top + 12);  // "Mouse Function"
+    ASSERT_EQ(ui::CMenuUI::OpenMenus().size(), 2u);
+    const WindowHandle sub = ui::CMenuUI::OpenMenus()[1]->GetHWND();
+    const Rect subRect = windows().windowRect(sub);
+    display->mouseMove(subRect.left + 40, subRect.top + 12);
+    display->runUntilIdle();
+
+    auto dark = [](std::uint32_t pixel) {
+        return ((pixel >> 16) & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80;
+    };
+    const Surface* topPixels = windows().surface(top);
+    const Surface* subPixels = windows().surface(sub);
+    ASSERT_TRUE(topPixels && subPixels);
+    // Right of the texts, inside the rows.
+    const std::uint32_t openRow = topPixels->pixel(topRect.width() - 6, 8);
+    const std::uint32_t hotRow = subPixels->pixel(subRect.width() - 6, 8);
+    EXPECT_TRUE(dark(openRow)) << std::hex << openRow;
+    EXPECT_TRUE(dark(hotRow)) << std::hex << hotRow;
+    EXPECT_NE(openRow, topPixels->pixel(topRect.width() - 6, 30)) << "the open row is not marked";
+}
+
 TEST_F(Assignment, ASingleKeyIsChosenByPressingItAndShownByNameUntilTheNextLoad)
 {
     // Through the menu with the keyboard: Mouse, Game, Macro, Single Key.
@@ -348,6 +377,70 @@ TEST_F(Assignment, ARepeatCountOutsideOneTo99AsksAgainAndStoresNothing)
         clickIn(options, n::kMacroPlayCancelBtn.name);
         EXPECT_EQ(repeat(kButton4), 242) << c.typed;
         EXPECT_FALSE(window().popupOpen()) << c.typed;
+    }
+}
+
+// The chosen way of playing reads light on the combo's dark face, as the
+// rest of the popup's text does.
+TEST_F(Assignment, ThePlayOptionComboShowsItsChoiceInLightText)
+{
+    addMacro("Fire");
+    choose(kButton4, 2041);
+    app::SkinnedPopupWnd* options = popup("MacroPlayOptionWnd");
+    ASSERT_NE(options, nullptr);
+    auto* combo = in<ui::CComboUI>(options, n::kMacroPlaybackCombo.name);
+    ASSERT_NE(combo, nullptr);
+    display->runUntilIdle();
+    const Surface* face = windows().surface(options->GetHWND());
+    ASSERT_NE(face, nullptr);
+    const Rect at = combo->GetPos();
+    int light = 0;
+    for (int y = at.top; y < at.bottom; ++y)
+        for (int x = at.left; x < at.right; ++x) {
+            const std::uint32_t pixel = face->pixel(x, y);
+            if (((pixel >> 16) & 0xFF) >= 0xC0 && ((pixel >> 8) & 0xFF) >= 0xC0 && (pixel & 0xFF) >= 0xC0)
+                ++light;
+        }
+    EXPECT_GT(light, 20) << "the combo's text is too dark to read";
+}
+
+// Choosing "Play N times" in the drop-down, by a click on its row or by the
+// keys, hands the keyboard to the count, so the digits typed next are the
+// count that Return stores.
+TEST_F(Assignment, AfterPlayNTimesIsChosenTheTypedDigitsAreTheCount)
+{
+    addMacro("Fire");
+    for (const bool byKeys : {false, true}) {
+        SCOPED_TRACE(byKeys ? "chosen by the keys" : "chosen by a click");
+        profile().macroRepeat[kButton4] = 1;
+        choose(kButton4, 2041);
+        app::SkinnedPopupWnd* options = popup("MacroPlayOptionWnd");
+        ASSERT_NE(options, nullptr);
+        auto* combo = in<ui::CComboUI>(options, n::kMacroPlaybackCombo.name);
+        ASSERT_NE(combo, nullptr);
+        ASSERT_EQ(combo->GetCurSel(), 0);
+        clickIn(options, n::kMacroPlaybackCombo.name);
+        ASSERT_EQ(shown("ComboWnd"), 1);
+        if (byKeys) {
+            display->pressKey(VK_DOWN);
+            display->pressKey(VK_RETURN);
+        } else {
+            ui::CControlUI* nTimes = combo->GetItemAt(1);
+            const Rect row = nTimes->GetPos();
+            const Point at = windows().clientToScreen(nTimes->GetManager()->GetPaintWindow(),
+                                                      Point{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+            display->click(at.x, at.y);
+        }
+        ASSERT_EQ(shown("ComboWnd"), 0);
+        ASSERT_EQ(combo->GetCurSel(), 1);
+
+        display->typeText(byKeys ? "7" : "42");
+        display->pressKey(VK_RETURN);
+        EXPECT_EQ(shown("PopupWnd"), 0) << "the count was not typed into its box";
+        EXPECT_EQ(shown("MacroPlayOptionWnd"), 0);
+        EXPECT_EQ(repeat(kButton4), byKeys ? 7 : 42);
+        if (shown("PopupWnd") != 0)
+            return;
     }
 }
 

@@ -106,12 +106,56 @@ TEST_F(OpenMenu, ChoosingARowPostsItsIdThenEveryClosingMenuPosts1999)
     EXPECT_TRUE(CMenuUI::OpenMenus().empty());
 }
 
-TEST_F(OpenMenu, ClickingElsewhereClosesTheMenuWithOnly1999)
+TEST_F(OpenMenu, ClickingElsewhereClosesEveryMenuWithOnly1999)
 {
-    make(Point{200, 200});
-    display().click(450, 350);  // in the owner window, away from the menu
-    EXPECT_EQ(owner.commands, (std::vector<unsigned>{CMenuUI::closedCommand}));
-    EXPECT_TRUE(menuWindows(windows()).empty());
+    struct Case {
+        const char* where;
+        Point at;
+        bool subMenuOpen;
+    } cases[] = {
+        {"in the owner window, away from the menu", {450, 350}, false},
+        {"on the desktop", {900, 700}, false},
+        {"on the desktop, with a sub-menu open", {900, 700}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        owner.commands.clear();
+        make(Point{200, 200});
+        if (c.subMenuOpen) {
+            const Point moreAt = rowOf(menuWindows(windows())[0], moreTop);
+            display().mouseMove(moreAt.x, moreAt.y);
+            ASSERT_EQ(menuWindows(windows()).size(), 2u);
+        }
+        display().click(c.at.x, c.at.y);
+        EXPECT_EQ(owner.commands, std::vector<unsigned>(c.subMenuOpen ? 2 : 1, CMenuUI::closedCommand));
+        EXPECT_TRUE(menuWindows(windows()).empty());
+        EXPECT_EQ(windows().popupGrab(), platform::NoWindow);
+    }
+}
+
+// The row whose sub-menu is open keeps the menu's highlight while the
+// pointer is in the sub-menu, under its label gone back to white.
+TEST_F(OpenMenu, TheRowOfTheOpenSubMenuKeepsTheHighlightColour)
+{
+    constexpr std::uint32_t highlight = 0xFF2F3540;
+    CMenuUI* menu = make(Point{200, 200});
+    menu->SetHighlightColor(highlight);
+    const platform::WindowHandle top = menuWindows(windows())[0];
+    const Point moreAt = rowOf(top, moreTop);
+    display().mouseMove(moreAt.x, moreAt.y);
+    auto* more = static_cast<CMenuElementUI*>(menu->GetList()->GetItemAt(3));
+    const platform::WindowHandle sub = more->GetSubMenu()->GetHWND();
+    const Point leftAt = rowOf(sub, 2);
+    display().mouseMove(leftAt.x, leftAt.y);
+    display().runUntilIdle();
+    EXPECT_EQ(more->GetLabel()->GetTextColor(), CMenuElementUI::labelColour);
+    const platform::Surface* pixels = windows().surface(top);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->pixel(146, moreTop + 2), highlight);
+    // The sub-menu's rows take it from their parent.
+    const platform::Surface* subPixels = windows().surface(sub);
+    ASSERT_NE(subPixels, nullptr);
+    EXPECT_EQ(subPixels->pixel(146, 2 + 2), highlight);
 }
 
 TEST_F(OpenMenu, EscapeClosesTheMenu)

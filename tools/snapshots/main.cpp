@@ -69,6 +69,27 @@ const Scene kScenes[] = {
     {"profile-3", [](SnapshotSession& s) { return s.click(n::kProfileOptions[2].name); }},
     {"language-box", [](SnapshotSession& s) { return s.click(n::kSelectLanguageCmb.name); }},
     {"assignment-menu", [](SnapshotSession& s) { return s.click(n::kAssignmentButtons[1].name); }},
+    // The first group opened by the keys: its row stays marked beside the
+    // sub-menu, whose first row the keys are on.
+    {"assignment-submenu",
+     [](SnapshotSession& s) {
+         if (!s.click(n::kAssignmentButtons[1].name))
+             return false;
+         s.pressKey(pelmo::platform::VK_DOWN);
+         s.pressKey(pelmo::platform::VK_RIGHT);
+         return true;
+     }},
+    // A macro given to the fourth button through the menu's keys.
+    {"macro-play-option",
+     [](SnapshotSession& s) {
+         if (!s.click(n::kMacroManageBtn.name) || !s.click(n::kMacroNewBtn.name) || !s.click(n::kMainControlBtn.name)
+             || !s.click(n::kAssignmentButtons[3].name))
+             return false;
+         for (unsigned key : {pelmo::platform::VK_DOWN, pelmo::platform::VK_DOWN, pelmo::platform::VK_DOWN,
+                              pelmo::platform::VK_RIGHT, pelmo::platform::VK_RETURN})
+             s.pressKey(key);
+         return true;
+     }},
     {"popup-apply", [](SnapshotSession& s) { return s.click(n::kProfileOkBtn.name); }},
     {"popup-master-reset", [](SnapshotSession& s) { return s.click(n::kMasterResetBtn.name); }},
     {"popup-exit", [](SnapshotSession& s) { return s.click(n::kQuitBtn.name); }},

@@ -89,6 +89,18 @@ void CMenuUI::SetBkColor(std::uint32_t colour)
         list_->SetBkColor(colour);
 }
 
+void CMenuUI::SetHighlightColor(std::uint32_t colour)
+{
+    highlightColour_ = colour;
+    ListItemSettings& rows = list_->GetItemSettings();
+    rows.hotBkColour = colour;
+    rows.selectedBkColour = colour;
+    list_->Invalidate();
+    for (int row = 0; row < list_->GetCount(); ++row)
+        if (auto* element = dynamic_cast<CMenuElementUI*>(list_->GetItemAt(row)); element && element->GetSubMenu())
+            element->GetSubMenu()->SetHighlightColor(colour);
+}
+
 void CMenuUI::SetLineColor(std::uint32_t colour)
 {
     lineColour_ = colour;
@@ -148,6 +160,8 @@ CMenuElementUI* CMenuUI::AddElement(CMenuElementUI* element, int height, bool ha
         subMenu->SetItemHeight(itemHeight_);
         subMenu->SetBkColor(bkColour_);
         subMenu->SetLineColor(lineColour_);
+        if (highlightColour_)
+            subMenu->SetHighlightColor(*highlightColour_);
         subMenu->iconWidth_ = iconWidth_;
         if (font_)
             subMenu->SetFont(*font_);
@@ -223,6 +237,10 @@ void CMenuUI::Show()
         y = std::max(y - height_, area.top + topMargin);
     windows.setWindowPos(window_, ZOrder::Topmost, x, y, width_, height_, SWP_SHOWWINDOW);
     windows.setForegroundWindow(window_);
+    // A press outside the program changes no focus where no window manager
+    // runs: the top menu hears of it through the grab, which ends with it.
+    if (!parentElement_)
+        windows.setPopupGrab(window_);
 }
 
 void CMenuUI::HideSubMenus()
@@ -340,6 +358,9 @@ LResult CMenuUI::HandleWindowMessage(unsigned message, WParam wParam, LParam lPa
             CloseAllMenus();
         return 0;
     }
+    case WM_CANCELMODE:
+        CloseAllMenus();
+        return 0;
     case WM_CLOSE:
         // Straight to destruction: the manager's closing would hand the
         // keyboard to the owner, and the menu opened meanwhile would lose it.

@@ -21,7 +21,9 @@ struct MenuState;
 // A command row posts WM_COMMAND with its id to the menu owner window (the
 // top-level window of the top menu's owner); every menu window that goes
 // away posts WM_COMMAND 1999 there. All open menus close together when the
-// focus leaves them, on Escape in the top menu, and when a command is chosen.
+// focus leaves them, when a button is pressed outside the program's windows,
+// on Escape in the top menu, and when a command is chosen; Escape in a
+// sub-menu closes only that one.
 //
 // A top-level menu deletes itself when its window is gone; a sub-menu
 // belongs to the row that opens it.
@@ -44,6 +46,11 @@ public:
     void SetBkColor(std::uint32_t colour);
     // The colour of the line under each row of the list.
     void SetLineColor(std::uint32_t colour);
+    // The background of the row under the pointer or the keys' highlight,
+    // which stays on the row whose sub-menu is open; the sub-menus take it
+    // too. Without it the list's light defaults show, which suit no dark
+    // menu.
+    void SetHighlightColor(std::uint32_t colour);
     // The font of the rows: the menu window's default font.
     void SetFont(const platform::FontDescription& font);
 
@@ -116,6 +123,7 @@ private:
     int iconWidth_ = 4;
     std::uint32_t bkColour_ = 0xFF202020;
     std::uint32_t lineColour_ = 0;
+    std::optional<std::uint32_t> highlightColour_;
     std::optional<platform::FontDescription> font_;
     platform::Point point_;
     CMenuElementUI* parentElement_ = nullptr;
