@@ -54,27 +54,21 @@ std::optional<std::string> AppRules::applicationProblem(std::string_view applica
 ReadResult AppRules::read(const std::string& path)
 {
     error_.clear();
-    std::error_code missing;
-    if (std::filesystem::symlink_status(path, missing).type() == std::filesystem::file_type::not_found)
-        return ReadResult::NotOpened;
-    if (auto kind = platform::notARegularFile(path)) {
-        error_ = *kind + "; application rules are read only from a regular file";
-        return ReadResult::Unusable;
+    const platform::SmallFile file = platform::readSmallFile(path, kMaxFileBytes, "application rules");
+    if (file.state != platform::SmallFile::State::Read) {
+        error_ = file.problem;
+        return file.state == platform::SmallFile::State::NotRegular ? ReadResult::Unusable : ReadResult::NotOpened;
     }
-    const auto bytes = platform::readWholeFile(path, kMaxFileBytes + 1);
-    if (!bytes) {
-        error_ = "cannot read " + path + ": " + std::strerror(errno);
-        return ReadResult::NotOpened;
-    }
+    const std::vector<std::uint8_t>& bytes = file.bytes;
     const auto refuse = [&](const std::string& why) {
         error_ = path + ": " + why + "; the rules were not changed. Mend or remove the file, or set the rules again "
                  "with 'pelmoctl apps'";
         return ReadResult::Unusable;
     };
-    if (bytes->size() > kMaxFileBytes)
+    if (bytes.size() > kMaxFileBytes)
         return refuse("the file is larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB");
 
-    const nlohmann::json json = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    const nlohmann::json json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (json.is_discarded())
         return refuse("not JSON text");
     if (!json.is_object())

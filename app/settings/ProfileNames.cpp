@@ -56,26 +56,20 @@ std::optional<std::string> ProfileNames::nameProblem(std::string_view name, int 
 ReadResult ProfileNames::read(const std::string& path)
 {
     error_.clear();
-    std::error_code missing;
-    if (std::filesystem::symlink_status(path, missing).type() == std::filesystem::file_type::not_found)
-        return ReadResult::NotOpened;
-    if (auto kind = platform::notARegularFile(path)) {
-        error_ = *kind + "; profile names are read only from a regular file";
-        return ReadResult::Unusable;
+    const platform::SmallFile file = platform::readSmallFile(path, kMaxFileBytes, "profile names");
+    if (file.state != platform::SmallFile::State::Read) {
+        error_ = file.problem;
+        return file.state == platform::SmallFile::State::NotRegular ? ReadResult::Unusable : ReadResult::NotOpened;
     }
-    const auto bytes = platform::readWholeFile(path, kMaxFileBytes + 1);
-    if (!bytes) {
-        error_ = "cannot read " + path + ": " + std::strerror(errno);
-        return ReadResult::NotOpened;
-    }
+    const std::vector<std::uint8_t>& bytes = file.bytes;
     const auto refuse = [&](const std::string& why) {
         error_ = path + ": " + why + "; the profile names were not changed. Name the profiles again with "
                  "'pelmoctl profile-name'";
         return ReadResult::Unusable;
     };
-    if (bytes->size() > kMaxFileBytes)
+    if (bytes.size() > kMaxFileBytes)
         return refuse("the file is too large to hold five profile names");
-    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     ProfileNames read;
     int profile = 1;
     while (!text.empty()) {

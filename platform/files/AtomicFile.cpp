@@ -282,6 +282,28 @@ const char* kindOf(mode_t mode)
     return std::nullopt;
 }
 
+SmallFile readSmallFile(const std::string& path, std::size_t limit, std::string_view what)
+{
+    SmallFile file;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT)
+        return file;
+    if (auto kind = notARegularFile(path)) {
+        file.state = SmallFile::State::NotRegular;
+        file.problem = *kind + "; " + std::string(what) + " are read only from a regular file";
+        return file;
+    }
+    auto bytes = readWholeFile(path, limit + 1);
+    if (!bytes) {
+        file.state = SmallFile::State::Unreadable;
+        file.problem = "cannot read " + path + ": " + std::strerror(errno);
+        return file;
+    }
+    file.state = SmallFile::State::Read;
+    file.bytes = std::move(*bytes);
+    return file;
+}
+
 [[nodiscard]] std::optional<std::string> specialFileKind(const std::string& path)
 {
     struct stat info {};

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pelmo::platform {
@@ -46,6 +47,19 @@ enum class NewFileAccess { OwnerOnly, Everyone };
 // Nothing when it is a regular file or cannot be looked at (opening it then
 // says why).
 [[nodiscard]] std::optional<std::string> notARegularFile(const std::string& path);
+
+// A small file of the user's, read whole for a reader that checks it: it is
+// Missing (nothing stands at `path`, not even a broken link), NotRegular or
+// Unreadable (`problem` says why; `what` names what the file holds, "profile
+// names"), or Read, with at most `limit` + 1 bytes so that the reader can
+// tell a file larger than it takes.
+struct SmallFile {
+    enum class State { Missing, NotRegular, Unreadable, Read };
+    State state = State::Missing;
+    std::string problem;
+    std::vector<std::uint8_t> bytes;
+};
+[[nodiscard]] SmallFile readSmallFile(const std::string& path, std::size_t limit, std::string_view what);
 
 // What kind of file `path` names when it is not a regular one ("a folder",
 // "a FIFO", "a socket", "a device", "a special file"); nothing for a regular
