@@ -84,7 +84,7 @@ SkinRecipes* BuiltSkinsTest::recipes_ = nullptr;
 
 TEST_F(BuiltSkinsTest, EveryPictureIsInEveryFolderAsARealFileOfItsSize)
 {
-    ASSERT_EQ(recipes_->pictures().size(), 95u);
+    ASSERT_EQ(recipes_->pictures().size(), 100u);
     for (const char* folder : kFolders) {
         for (const SkinPicture& picture : recipes_->pictures()) {
             SCOPED_TRACE(std::string(folder) + "/" + picture.file);
@@ -246,7 +246,7 @@ TEST_F(BuiltSkinsTest, HotButtonsLookDifferentFromNormalOnes)
                 << folder << "/" << file << " and " << hotFile;
         }
     }
-    EXPECT_EQ(pairs, 25);
+    EXPECT_EQ(pairs, 27);
 }
 
 TEST_F(BuiltSkinsTest, EveryLanguageHasEveryWord)
