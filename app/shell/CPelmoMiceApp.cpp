@@ -46,6 +46,8 @@ CPelmoMiceApp::CPelmoMiceApp(CommandLine options, SessionServices services, std:
     , session_(SessionOptions{options_.emulate, options_.trace, options_.home}, std::move(services.pointer),
                std::move(pauses))
     , urls_(services.urls ? std::move(services.urls) : std::make_unique<XdgUrlOpener>())
+    , openWindows_(services.openWindows ? std::move(services.openWindows)
+                                        : [](std::string* why) { return OpenWindowList::forSession(why); })
 {
 }
 
@@ -119,9 +121,7 @@ bool CPelmoMiceApp::InitInstance(std::unique_ptr<WindowSystem> windows, MessageB
     mainWnd_ = std::make_unique<CPelmoMainWnd>(MainWindowContext{
         *session_.store, session_.files, session_.macros, session_.link, *worker_, messages, *urls_,
         resourceFolder_, languageIndex_, *fileDialog_, openMonitor, AppRules::defaultPath(),
-        session_.data.profileNamesPath(), pelmoctlBesideProgram(), [](std::string* why) {
-            return platform::OpenWindowList::forSession(why);
-        }});
+        session_.data.profileNamesPath(), pelmoctlBesideProgram(), openWindows_});
     if (mainWnd_->Create(*windows_, NoWindow, kWindowTitle, WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 0, 1025, 701)
         == NoWindow) {
         messages.show("Notice by App", "The main window cannot be created.", MessageIcon::Error);

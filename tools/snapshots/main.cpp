@@ -63,6 +63,10 @@ const Scene kScenes[] = {
          return s.click(n::kMacroRecordStopBtn.name);
      }},
     {"page-support", [](SnapshotSession& s) { return s.click(n::kTechSupportBtn.name); }},
+    {"page-applications", [](SnapshotSession& s) { return s.click(n::kApplicationsBtn.name); }},
+    // The applications with a window open, offered for a new rule.
+    {"applications-add",
+     [](SnapshotSession& s) { return s.click(n::kApplicationsBtn.name) && s.click(n::kAppAddCmb.name); }},
     {"sensor-optical", [](SnapshotSession& s) { return s.click(n::kSensorOpticalBtn.name); }},
     {"sensor-duvo", [](SnapshotSession& s) { return s.click(n::kSensorDuvoBtn.name); }},
     {"sensor-laser", [](SnapshotSession& s) { return s.click(n::kSensorLaserBtn.name); }},
