@@ -50,6 +50,48 @@ std::optional<std::size_t> rowOf(const std::string& name, std::string_view prefi
     return number - 1;
 }
 
+// The row of rule `number` (from 1): the application's name, its profile
+// box and Remove, named by the number.
+ui::CControlUI* makeRow(std::size_t number)
+{
+    const std::string suffix = std::to_string(number);
+    auto* element = new ui::CListContainerElementUI;
+    element->ApplyAttribute("height", "34");
+    auto* line = new ui::CHorizontalLayoutUI;
+    line->ApplyAttributeString(R"(height="34")");
+    auto* name = new ui::CLabelUI;
+    name->ApplyAttributeString(R"(float="true" pos="11,5,511,29" textcolor="#FFE8EAED" endellipsis="true")");
+    name->SetName(std::string(n::kAppRuleNamePrefix) + suffix);
+    name->SetMouseEnabled(false);
+    auto* profile = new ui::CComboUI;
+    profile->ApplyAttributeString(R"(float="true" pos="531,5,751,29")");
+    profile->ApplyAttributeString(kRowBoxLook);
+    profile->SetName(std::string(n::kAppRuleProfilePrefix) + suffix);
+    auto* remove = new ui::CButtonUI;
+    remove->ApplyAttributeString(
+        R"(float="true" pos="771,5,867,29" normalimage="file='AppRemoveButton1.png'" hotimage="file='AppRemoveButton3.png'")");
+    remove->SetName(std::string(n::kAppRuleRemovePrefix) + suffix);
+    line->Add(name);
+    line->Add(profile);
+    line->Add(remove);
+    element->Add(line);
+    return element;
+}
+
+// The control of a row named `name`.
+ui::CControlUI* findInRow(ui::CControlUI* row, const std::string& name)
+{
+    if (!row)
+        return nullptr;
+    struct Search {
+        static ui::CControlUI* byName(ui::CControlUI* each, void* data)
+        {
+            return each->GetName() == *static_cast<const std::string*>(data) ? each : nullptr;
+        }
+    };
+    return row->LookupControl(&Search::byName, const_cast<std::string*>(&name), ui::UIFIND_ALL);
+}
+
 ui::CListLabelElementUI* makeItem(const std::string& text)
 {
     auto* item = new ui::CListLabelElementUI;
@@ -111,35 +153,26 @@ void ApplicationsPageController::ShowRules()
     if (!list)
         return;
     filling_ = true;
-    list->RemoveAll();
-    std::size_t row = 0;
-    for (const AppRule& rule : rules_.rules()) {
-        const std::string number = std::to_string(++row);
-        auto* element = new ui::CListContainerElementUI;
-        element->ApplyAttribute("height", "34");
-        auto* line = new ui::CHorizontalLayoutUI;
-        line->ApplyAttributeString(R"(height="34")");
-        auto* name = new ui::CLabelUI;
-        name->ApplyAttributeString(R"(float="true" pos="11,5,511,29" textcolor="#FFE8EAED" endellipsis="true")");
-        name->SetName(std::string(n::kAppRuleNamePrefix) + number);
-        name->SetText(rule.application);
-        name->SetToolTip(rule.application);
-        name->SetMouseEnabled(false);
-        auto* profile = new ui::CComboUI;
-        profile->ApplyAttributeString(R"(float="true" pos="531,5,751,29")");
-        profile->ApplyAttributeString(kRowBoxLook);
-        profile->SetName(std::string(n::kAppRuleProfilePrefix) + number);
-        auto* remove = new ui::CButtonUI;
-        remove->ApplyAttributeString(
-            R"(float="true" pos="771,5,867,29" normalimage="file='AppRemoveButton1.png'" hotimage="file='AppRemoveButton3.png'")");
-        remove->SetName(std::string(n::kAppRuleRemovePrefix) + number);
-        line->Add(name);
-        line->Add(profile);
-        line->Add(remove);
-        element->Add(line);
-        list->Add(element);
-        FillProfiles(*profile, false);
-        profile->SelectItemAt(rule.profile - 1);
+    // Rows are kept and written over rather than made anew: a row's names
+    // stay with the manager until the row is destroyed, after this has
+    // returned, so a new row of the same name would not be found.
+    const std::vector<AppRule>& rules = rules_.rules();
+    while (static_cast<std::size_t>(list->GetCount()) > rules.size())
+        list->RemoveAt(list->GetCount() - 1);
+    for (std::size_t row = 0; row < rules.size(); ++row) {
+        if (row >= static_cast<std::size_t>(list->GetCount()))
+            list->Add(makeRow(row + 1));
+        ui::CControlUI* element = list->GetItemAt(static_cast<int>(row));
+        const std::string number = std::to_string(row + 1);
+        if (ui::CControlUI* name = findInRow(element, std::string(n::kAppRuleNamePrefix) + number)) {
+            name->SetText(rules[row].application);
+            name->SetToolTip(rules[row].application);
+        }
+        if (auto* profile =
+                dynamic_cast<ui::CComboUI*>(findInRow(element, std::string(n::kAppRuleProfilePrefix) + number))) {
+            FillProfiles(*profile, false);
+            profile->SelectItemAt(rules[row].profile - 1);
+        }
     }
     filling_ = false;
 }

@@ -35,7 +35,7 @@ struct SessionServices {
     std::unique_ptr<platform::UrlOpener> urls;
     // Lists the applications with a window open for the applications page;
     // unset asks the desktop (platform::OpenWindowList::forSession).
-    std::function<std::unique_ptr<platform::OpenWindowList>(std::string* error)> openWindows;
+    std::function<std::unique_ptr<platform::OpenWindowList>(std::string* error)> openWindows = {};
 };
 
 // The program: its start-up in order (one instance per session, data
