@@ -5,6 +5,7 @@
 
 #include "app/pages/ControlNames.h"
 #include "app/texts/ApplicationsPageTexts.h"
+#include "app/texts/ProfileCaption.h"
 #include "app/texts/TextTable.h"
 #include "platform/focus/OpenWindowList.h"
 #include "ui/controls/CButtonUI.h"
@@ -111,14 +112,6 @@ std::string ApplicationsPageController::Text(std::size_t row) const
     return std::string(text(ApplicationsPageTextTable, row, context_.languageIndex));
 }
 
-std::string ApplicationsPageController::ProfileText(int profile) const
-{
-    std::string shown = Text(static_cast<std::size_t>(T::ProfilePrefix)) + std::to_string(profile);
-    if (const std::string& name = names_.name(profile); !name.empty())
-        shown += " \xC2\xB7 " + name;
-    return shown;
-}
-
 void ApplicationsPageController::refresh()
 {
     rules_ = AppRules{};
@@ -144,7 +137,7 @@ void ApplicationsPageController::FillProfiles(ui::CComboUI& box, bool withStay) 
     if (withStay)
         box.Add(makeItem(Text(static_cast<std::size_t>(T::StayOnCurrentProfile))));
     for (int profile = 1; profile <= 5; ++profile)
-        box.Add(makeItem(ProfileText(profile)));
+        box.Add(makeItem(profileCaption(names_, profile, context_.languageIndex)));
 }
 
 void ApplicationsPageController::ShowRules()

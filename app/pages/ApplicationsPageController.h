@@ -66,7 +66,6 @@ private:
     void SetEditable(bool editable);
     void Save();
     void RebuildLater();
-    std::string ProfileText(int profile) const;
     std::string Text(std::size_t row) const;
 
     ApplicationsPageContext context_;

@@ -319,6 +319,10 @@ inline constexpr ControlName kLinkWebsiteBtn{"link_website_btn", kind::Button};
 inline constexpr ControlName kSocialNetworkLinkBtn{"socialnetworklinkbtn", kind::Button};
 inline constexpr ControlName kLinkSocialNetworkBtn{"link_socialnetwork_btn", kind::Button};
 
+// The boxes the program makes on each profile bar to name a profile in.
+inline constexpr std::string_view kProfileNameEdit = "profile_name_edit";
+inline constexpr std::string_view kPerfProfileNameEdit = "kprofile_name_edit";
+
 // ---------------------------------------------------------------------------
 // Applications page (layout 141). Each rule's row is built by the program:
 // its name label, profile box and Remove button are named by the row's

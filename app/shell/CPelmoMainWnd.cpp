@@ -18,6 +18,7 @@
 #include "app/pages/SensorPageController.h"
 #include "app/pages/SupportPageController.h"
 #include "app/pages/ApplicationsPageController.h"
+#include "app/pages/ProfileBarNames.h"
 #include "app/popups/CMessageBoxWnd.h"
 #include "app/shell/ConnectNotice.h"
 #include "app/shell/MacroCutNotice.h"
@@ -145,6 +146,8 @@ void CPelmoMainWnd::OnCreate()
     applicationsPage_ = std::make_unique<ApplicationsPageController>(
         ApplicationsPageContext{manager_, context_.languageIndex, currentProfile_, context_.rulesPath,
                                 context_.profileNamesPath, context_.pelmoctl, context_.openWindows});
+    profileBarNames_ = std::make_unique<ProfileBarNames>(
+        ProfileBarNamesContext{manager_, context_.messages, context_.languageIndex, context_.profileNamesPath});
     assignment_ = std::make_unique<AssignmentController>(AssignmentContext{
         context_.store, context_.macros, manager_, popupOpen_, context_.languageIndex, currentProfile_,
         currentButton_, assignMenuOpen_, leftWarningShown_, kLeftWarningTimer, [this] { EndLeftWarning(); }});
@@ -230,6 +233,7 @@ void CPelmoMainWnd::SetUpControls()
             control->SetTextStyle((control->GetTextStyle() & ~platform::TextStyle::SingleLine) | 0x2010);
         }
     supportPage_->SetUpControls();
+    profileBarNames_->SetUpControls();
     SaveLanguage(context_.languageIndex);
 }
 
@@ -270,6 +274,8 @@ bool CPelmoMainWnd::PreFilter(unsigned message, LParam lParam)
         return SwallowWhileRecording(message, lParam);
     if (busy_ && isPressMessage(message) && SwallowWhileBusy(message, lParam))
         return true;
+    if (message == WM_LBUTTONDBLCLK && !popupOpen_ && !notDetected_)
+        profileBarNames_->doubleClicked(Point{xFromLParam(lParam), yFromLParam(lParam)});
     if (message != WM_LBUTTONDOWN || (!popupOpen_ && !notDetected_))
         return false;
     const Point at{xFromLParam(lParam), yFromLParam(lParam)};
@@ -449,6 +455,8 @@ void CPelmoMainWnd::OnNotification(ui::UINotification& notification)
     if (macroPage_ && (macroPage_->blocks(notification) || macroPage_->OnNotification(notification)))
         return;
     if (!notification.sender)
+        return;
+    if (profileBarNames_->OnNotification(notification))
         return;
     if ((profileFiles_ && profileFiles_->OnNotification(notification)) || sensorPage_->OnNotification(notification)
         || performancePage_->OnNotification(notification) || supportPage_->OnNotification(notification)
@@ -868,6 +876,7 @@ void CPelmoMainWnd::refreshProfileView(int profile)
     performancePage_->refresh(record);
     // The mouse is asked for its version only while the user sees it.
     supportPage_->refresh(currentPage_ == 3);
+    profileBarNames_->refresh();
     if (currentPage_ == 4)
         applicationsPage_->refresh();
     const std::string fileName = profileLabelText(fieldText(record.fileName));

@@ -38,6 +38,7 @@ class HotPlugHandler;
 struct LinkResult;
 class MacroLibrary;
 class MacroPageController;
+class ProfileBarNames;
 class ProfileFileFlow;
 class PerformancePageController;
 class SensorPageController;
@@ -124,6 +125,7 @@ public:
     HotPlugHandler& HotPlug() { return *hotPlug_; }
     const SupportPageController* supportPage() const { return supportPage_.get(); }
     const ApplicationsPageController* applicationsPage() const { return applicationsPage_.get(); }
+    const ProfileBarNames* profileBarNames() const { return profileBarNames_.get(); }
 
 protected:
     std::string WindowClassName() const override { return kWindowClass; }
@@ -196,6 +198,7 @@ private:
     std::unique_ptr<PerformancePageController> performancePage_;
     std::unique_ptr<SupportPageController> supportPage_;
     std::unique_ptr<ApplicationsPageController> applicationsPage_;
+    std::unique_ptr<ProfileBarNames> profileBarNames_;
 
     std::uint8_t currentProfile_ = 0;
     std::uint8_t currentButton_ = 0;
