@@ -74,13 +74,14 @@ std::vector<std::string> X11OpenWindowList::applications()
     if (data)
         XFree(data);
 
-    const long self = static_cast<long>(::getpid());
+    const auto self = static_cast<unsigned long>(::getpid());
     std::vector<std::string> applications;
     for (const Window window : windows) {
-        if (x11CardinalProperty(display, window, state_->pid, XA_CARDINAL) == static_cast<unsigned long>(self))
-            continue;
         std::string className;
-        const ActiveWindow names = x11WindowNames(display, window, state_->pid, &className);
+        unsigned long pid = 0;
+        const ActiveWindow names = x11WindowNames(display, window, state_->pid, &className, &pid);
+        if (pid == self)
+            continue;
         const std::string application = !className.empty() ? className
                                          : names.names.empty() ? std::string()
                                                                : names.names.front();

@@ -33,7 +33,8 @@ std::optional<unsigned long> x11CardinalProperty(Display* display, Window window
     return value;
 }
 
-ActiveWindow x11WindowNames(Display* display, Window window, Atom pidAtom, std::string* className)
+ActiveWindow x11WindowNames(Display* display, Window window, Atom pidAtom, std::string* className,
+                            unsigned long* pid)
 {
     ActiveWindow names;
     XSync(display, False);
@@ -47,11 +48,13 @@ ActiveWindow x11WindowNames(Display* display, Window window, Atom pidAtom, std::
         XFree(hint.res_name);
         XFree(hint.res_class);
     }
-    const auto pid = x11CardinalProperty(display, window, pidAtom, XA_CARDINAL);
+    const auto process = x11CardinalProperty(display, window, pidAtom, XA_CARDINAL);
     XSync(display, False);
     XSetErrorHandler(previous);
     if (pid)
-        names.addExecutableOf(static_cast<long>(*pid));
+        *pid = process.value_or(0);
+    if (process)
+        names.addExecutableOf(static_cast<long>(*process));
     return names;
 }
 
