@@ -24,7 +24,7 @@ const std::array<std::span<const n::ControlName, 5>, 2> kBars = {n::kProfileOpti
 constexpr std::array<std::string_view, 2> kNameBoxes = {n::kProfileNameEdit, n::kPerfProfileNameEdit};
 
 constexpr std::string_view kNameBoxLook =
-    R"(float="true" visible="false" font="4" textpadding="6,0,6,0" bkcolor="#FF0E1014" bordercolor="#FFFF3C3C" bordersize="1" textcolor="#FFE8EAED" nativebkcolor="#FF0E1014")";
+    R"(float="true" visible="false" textpadding="8,0,8,0" bkcolor="#FF0E1014" bordercolor="#FFFF3C3C" bordersize="1" textcolor="#FFE8EAED" nativebkcolor="#FF0E1014")";
 
 } // namespace
 
@@ -85,12 +85,12 @@ void ProfileBarNames::OpenNameBox(std::size_t bar, int profile)
     const ui::CControlUI* option = context_.manager.LookupControl(kBars[bar][static_cast<std::size_t>(profile - 1)].name);
     if (!box || !option || !box->GetParent())
         return;
-    // Over the button, as wide as a name needs.
+    // Over the button and into the next: 32 characters fit.
     const platform::Rect at = option->GetPos();
     const platform::Rect parent = box->GetParent()->GetPos();
     const int left = at.left - parent.left;
     const int top = at.top - parent.top;
-    box->ApplyAttribute("pos", std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(left + 300)
+    box->ApplyAttribute("pos", std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(left + 200)
                                    + "," + std::to_string(at.bottom - parent.top));
     box->SetText(names_.name(profile));
     box->SetVisible(true);

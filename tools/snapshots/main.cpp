@@ -71,6 +71,9 @@ const Scene kScenes[] = {
     {"sensor-duvo", [](SnapshotSession& s) { return s.click(n::kSensorDuvoBtn.name); }},
     {"sensor-laser", [](SnapshotSession& s) { return s.click(n::kSensorLaserBtn.name); }},
     {"profile-3", [](SnapshotSession& s) { return s.click(n::kProfileOptions[2].name); }},
+    // A double-click on a profile button opens its name box.
+    {"profile-rename",
+     [](SnapshotSession& s) { return s.click(n::kProfileOptions[1].name) && s.click(n::kProfileOptions[1].name); }},
     {"language-box", [](SnapshotSession& s) { return s.click(n::kSelectLanguageCmb.name); }},
     {"assignment-menu", [](SnapshotSession& s) { return s.click(n::kAssignmentButtons[1].name); }},
     // The first group opened by the keys: its row stays marked beside the
