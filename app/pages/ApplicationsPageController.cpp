@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "app/pages/ControlNames.h"
 #include "app/texts/ApplicationsPageTexts.h"
@@ -32,6 +33,10 @@ using T = ApplicationsPageText;
 // A queued notification of the page to itself: the rows and the offered
 // applications are rebuilt after the control that asked for it is done.
 constexpr std::string_view kRebuild = "appsrebuild";
+
+// The timer on the add box that waits for its drop-down to close.
+constexpr unsigned kAddTimer = 41;
+constexpr unsigned kAddCheckMs = 30;
 
 constexpr std::string_view kRowBoxLook =
     R"(bkcolor="#FF0E1014" bordercolor="#FF3A414D" bordersize="1" textpadding="8,0,8,0" itemtextcolor="#FFE8EAED" itembkcolor="#FF171A20" itemhotbkcolor="#FF2F3540" itemselectedtextcolor="#FFE8EAED" itemselectedbkcolor="#FF262B34" itemtextpadding="6,0,6,0" dropbox="bkcolor=&quot;#FF171A20&quot; bordercolor=&quot;#FF3A414D&quot;")";
@@ -269,7 +274,21 @@ bool ApplicationsPageController::OnNotification(ui::UINotification& notification
     if (notification.type == "itemselect" && name == n::kAppAddCmb.name) {
         if (filling_ || !rulesFault_.empty())
             return true;
+        // The choice is taken once the drop-down has closed: the keys move
+        // it through the open drop-down one item at a time, and a click
+        // chooses while the drop-down is still closing.
+        addPending_ = true;
+        context_.manager.SetTimer(notification.sender, kAddTimer, kAddCheckMs);
+        return true;
+    }
+    if (notification.type == "timer" && name == n::kAppAddCmb.name
+        && static_cast<unsigned>(notification.wParam) == kAddTimer) {
         auto& box = static_cast<ui::CComboUI&>(*notification.sender);
+        if (box.GetDropDown())
+            return true;
+        context_.manager.KillTimer(&box, kAddTimer);
+        if (!std::exchange(addPending_, false) || box.GetCurSel() < 0 || !rulesFault_.empty())
+            return true;
         const std::string application = box.GetText();
         const int profile = std::clamp<int>(context_.currentProfile + 1, 1, 5);
         if (const auto problem = rules_.add(application, profile)) {

@@ -75,6 +75,9 @@ private:
     std::string rulesFault_;
     // While the page fills its boxes their choices are no edits.
     bool filling_ = false;
+    // An application was chosen in the add box; it is added once the
+    // box's drop-down has closed.
+    bool addPending_ = false;
 };
 
 } // namespace pelmo::app

@@ -155,6 +155,7 @@ TEST_F(ApplicationsPage, AnApplicationWithAWindowOpenBecomesARuleForTheProfileSh
     idle();
     open->push_back("krita");
     combo(n::kAppAddCmb.name)->SelectItemAt(0);
+    ASSERT_TRUE(windows().loop().runUntil([this] { return rows() == 3; }, 2000));
     idle();
     EXPECT_EQ(storedRules().rules(),
               (std::vector<app::AppRule>{{"gimp", 2}, {"steam", 3}, {"Blender", 4}}));
@@ -167,7 +168,7 @@ TEST_F(ApplicationsPage, AnApplicationWithAWindowOpenBecomesARuleForTheProfileSh
 
     // An application that has a rule already keeps one, with the new profile.
     combo(n::kAppAddCmb.name)->SelectItemAt(1);
-    idle();
+    ASSERT_TRUE(windows().loop().runUntil([this] { return ruleProfile(1)->GetText() == "Profile 4"; }, 2000));
     EXPECT_EQ(storedRules().rules(),
               (std::vector<app::AppRule>{{"gimp", 4}, {"steam", 3}, {"Blender", 4}}));
 }
