@@ -262,9 +262,7 @@ std::unique_ptr<HidHandle> HidrawBackend::open(const std::string& path, HidOpenE
 {
     const int fd = retryOnInterrupt([&] { return system_->open(path.c_str(), O_RDWR | O_CLOEXEC); });
     if (fd < 0) {
-        error.errorNumber = errno;
-        error.message = describeHidrawOpenFailure(path, error.errorNumber);
-        error.kind = openFailureKind(error.errorNumber);
+        error = hidrawOpenError(path, errno);
         return nullptr;
     }
     const auto fail = [&](int errorNumber, HidOpenFailure kind, std::string message) {
@@ -309,6 +307,11 @@ std::unique_ptr<HidHandle> HidrawBackend::open(const std::string& path, HidOpenE
     }
     const HidDeviceId id{static_cast<std::uint16_t>(info.vendor), static_cast<std::uint16_t>(info.product)};
     return std::make_unique<HidrawHandle>(fd, system_, id);
+}
+
+HidOpenError hidrawOpenError(const std::string& path, int errorNumber)
+{
+    return {errorNumber, describeHidrawOpenFailure(path, errorNumber), openFailureKind(errorNumber)};
 }
 
 std::string describeHidrawOpenFailure(const std::string& path, int errorNumber)

@@ -42,6 +42,9 @@ private:
 // The diagnostic line for a node that could not be opened, naming the node
 // and what the user can do about it.
 std::string describeHidrawOpenFailure(const std::string& path, int errorNumber);
+// A node's open refused by the system with `errorNumber`: the number, that
+// line, and what kind of failure it is.
+HidOpenError hidrawOpenError(const std::string& path, int errorNumber);
 
 // What a failed feature transfer means, as the start of a sentence that names
 // the errno ("the mouse refused the report (EPIPE)").

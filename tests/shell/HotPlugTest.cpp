@@ -50,7 +50,7 @@ public:
         if (refusals_ > 0 && !inner_->enumerate().empty()) {
             if (refusals_ != kForever)
                 --refusals_;
-            error = {EACCES, describeHidrawOpenFailure(path, EACCES)};
+            error = hidrawOpenError(path, EACCES);
             return nullptr;
         }
         return inner_->open(path, error);
