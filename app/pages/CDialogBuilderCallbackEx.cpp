@@ -4,6 +4,7 @@
 #include "app/pages/MC_SensorDUVOUI.h"
 #include "app/pages/MC_SensorLaserUI.h"
 #include "app/pages/MC_SensorOpticalUI.h"
+#include "app/pages/PelmoApplicationsUI.h"
 #include "app/pages/PelmoMacroManageUI.h"
 #include "app/pages/PelmoMainControlUI.h"
 #include "app/pages/PelmoPerformanceUI.h"
@@ -13,7 +14,7 @@ namespace pelmo::app {
 
 ui::CControlUI* CDialogBuilderCallbackEx::CreateCustomControl(std::string_view elementName)
 {
-    // The four pages in tab order, the three sensor panels in sensor-mode
+    // The five pages in tab order, the three sensor panels in sensor-mode
     // order, then the panel no layout uses.
     if (elementName == "PelmoMainControl")
         return new PelmoMainControlUI;
@@ -23,6 +24,8 @@ ui::CControlUI* CDialogBuilderCallbackEx::CreateCustomControl(std::string_view e
         return new PelmoMacroManageUI;
     if (elementName == "PelmoSupport")
         return new PelmoSupportUI;
+    if (elementName == "PelmoApplications")
+        return new PelmoApplicationsUI;
     if (elementName == "OpticalSensor")
         return new MC_SensorOpticalUI;
     if (elementName == "DUVOSensor")

@@ -43,6 +43,7 @@ inline constexpr ControlName kMainControlBtn{"maincontrolbtn", kind::Option};
 inline constexpr ControlName kPerformanceBtn{"performancebtn", kind::Option};
 inline constexpr ControlName kMacroManageBtn{"macromanagebtn", kind::Option};
 inline constexpr ControlName kTechSupportBtn{"techsupportbtn", kind::Option};
+inline constexpr ControlName kApplicationsBtn{"applicationsbtn", kind::Option};
 
 // The window commands. The program serves them, but the main window's layout
 // deliberately has none of these buttons: the window is neither resized nor
@@ -318,6 +319,24 @@ inline constexpr ControlName kLinkWebsiteBtn{"link_website_btn", kind::Button};
 inline constexpr ControlName kSocialNetworkLinkBtn{"socialnetworklinkbtn", kind::Button};
 inline constexpr ControlName kLinkSocialNetworkBtn{"link_socialnetwork_btn", kind::Button};
 
+// The boxes the program makes on each profile bar to name a profile in.
+inline constexpr std::string_view kProfileNameEdit = "profile_name_edit";
+inline constexpr std::string_view kPerfProfileNameEdit = "kprofile_name_edit";
+
+// ---------------------------------------------------------------------------
+// Applications page (layout 141). Each rule's row is built by the program:
+// its name label, profile box and Remove button are named by the row's
+// position, from 1.
+
+inline constexpr ControlName kAppRuleList{"apps_rule_list", kind::List};
+inline constexpr ControlName kAppAddCmb{"apps_add_cmb", kind::Combo};
+inline constexpr ControlName kAppNoMatchCmb{"apps_nomatch_cmb", kind::Combo};
+inline constexpr ControlName kAppFollowOption{"apps_follow_option", kind::Option};
+inline constexpr ControlName kAppFollowLabel{"apps_follow_label", kind::Label};
+inline constexpr std::string_view kAppRuleNamePrefix = "apps_rule_name_";
+inline constexpr std::string_view kAppRuleProfilePrefix = "apps_rule_profile_";
+inline constexpr std::string_view kAppRuleRemovePrefix = "apps_rule_remove_";
+
 // ---------------------------------------------------------------------------
 // Confirmation popup (layout 142): one question label per kind, index = kind.
 
@@ -377,11 +396,11 @@ constexpr auto join(const std::array<ControlName, N>&... parts)
 }
 } // namespace detail
 
-// The main window's whole tree: the window itself, its four pages and the
+// The main window's whole tree: the window itself, its five pages and the
 // sensor panels. The window-command buttons are not part of it.
 inline constexpr auto kMainWindowControls = detail::join(
     std::array{kCloseBtn, kMasterResetBtn, kQuitBtn, kLedLightOnOffOption, kSelectLanguageCmb, kPageTabs,
-               kMainControlBtn, kPerformanceBtn, kMacroManageBtn, kTechSupportBtn},
+               kMainControlBtn, kPerformanceBtn, kMacroManageBtn, kTechSupportBtn, kApplicationsBtn},
     kProfileOptions, kInUseOptions,
     std::array{kProfileNameLabel, kProfileLoadBtn, kProfileSaveBtn, kProfileCancelBtn, kProfileOkBtn},
     kAssignmentButtons, kButtonNameLabels, kLeftWarningLabels, kMouseImageLabels,
@@ -398,7 +417,8 @@ inline constexpr auto kMainWindowControls = detail::join(
                kDefaultDelayTimeEdit, kInsertDelayTimeBtn, kInsertDelayTimeEdit, kEditDelayTimeBtn,
                kEditDelayTimeEdit, kInsertMouseEventBtn, kDeleteMouseEventBtn},
     std::array{kApVersionLabel, kFwVersionLabel, kUpdateAppBtn, kUpdateFwBtn, kWebsiteLinkBtn, kLinkWebsiteBtn,
-               kSocialNetworkLinkBtn, kLinkSocialNetworkBtn});
+               kSocialNetworkLinkBtn, kLinkSocialNetworkBtn},
+    std::array{kAppRuleList, kAppAddCmb, kAppNoMatchCmb, kAppFollowOption, kAppFollowLabel});
 
 inline constexpr auto kConfirmationPopupControls =
     detail::join(kPopupQuestionLabels, std::array{kPopupOkBtn, kPopupCancelBtn});

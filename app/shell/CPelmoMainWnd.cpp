@@ -17,6 +17,8 @@
 #include "app/pages/PerformancePageController.h"
 #include "app/pages/SensorPageController.h"
 #include "app/pages/SupportPageController.h"
+#include "app/pages/ApplicationsPageController.h"
+#include "app/pages/ProfileBarNames.h"
 #include "app/popups/CMessageBoxWnd.h"
 #include "app/shell/ConnectNotice.h"
 #include "app/shell/MacroCutNotice.h"
@@ -86,9 +88,12 @@ constexpr std::array kStillWhileRecording = {n::kMacroNewBtn,       n::kMacroRen
                                              n::kEditDelayTimeBtn,  n::kInsertMouseEventBtn, n::kDeleteMouseEventBtn};
 
 // What keeps working while a transfer runs: nothing here edits the store
-// that the transfer reads or that its end writes to the files.
-constexpr std::array kWorkingWhileBusy = {n::kMainControlBtn, n::kPerformanceBtn, n::kMacroManageBtn,
-                                          n::kTechSupportBtn, n::kSelectLanguageCmb};
+// that the transfer reads or that its end writes to the files (the
+// applications page keeps its own files).
+constexpr std::array kWorkingWhileBusy = {n::kMainControlBtn,  n::kPerformanceBtn,  n::kMacroManageBtn,
+                                          n::kTechSupportBtn,  n::kApplicationsBtn, n::kSelectLanguageCmb,
+                                          n::kAppRuleList,     n::kAppAddCmb,       n::kAppNoMatchCmb,
+                                          n::kAppFollowOption};
 constexpr std::array kApplyButtons = {n::kProfileOkBtn, n::kPerfProfileOkBtn};
 
 [[nodiscard]] bool isKeyMessage(unsigned message)
@@ -138,6 +143,11 @@ void CPelmoMainWnd::OnCreate()
                                context_.link.sessionUntaken()});
     supportPage_ = std::make_unique<SupportPageController>(SupportPageContext{
         manager_, context_.link, context_.worker, context_.urls, context_.messages, context_.languageIndex});
+    applicationsPage_ = std::make_unique<ApplicationsPageController>(
+        ApplicationsPageContext{manager_, context_.languageIndex, currentProfile_, context_.rulesPath,
+                                context_.profileNamesPath, context_.pelmoctl, context_.openWindows});
+    profileBarNames_ = std::make_unique<ProfileBarNames>(
+        ProfileBarNamesContext{manager_, context_.messages, context_.languageIndex, context_.profileNamesPath});
     assignment_ = std::make_unique<AssignmentController>(AssignmentContext{
         context_.store, context_.macros, manager_, popupOpen_, context_.languageIndex, currentProfile_,
         currentButton_, assignMenuOpen_, leftWarningShown_, kLeftWarningTimer, [this] { EndLeftWarning(); }});
@@ -223,6 +233,7 @@ void CPelmoMainWnd::SetUpControls()
             control->SetTextStyle((control->GetTextStyle() & ~platform::TextStyle::SingleLine) | 0x2010);
         }
     supportPage_->SetUpControls();
+    profileBarNames_->SetUpControls();
     SaveLanguage(context_.languageIndex);
 }
 
@@ -263,6 +274,8 @@ bool CPelmoMainWnd::PreFilter(unsigned message, LParam lParam)
         return SwallowWhileRecording(message, lParam);
     if (busy_ && isPressMessage(message) && SwallowWhileBusy(message, lParam))
         return true;
+    if (message == WM_LBUTTONDBLCLK && !popupOpen_ && !notDetected_)
+        profileBarNames_->doubleClicked(Point{xFromLParam(lParam), yFromLParam(lParam)});
     if (message != WM_LBUTTONDOWN || (!popupOpen_ && !notDetected_))
         return false;
     const Point at{xFromLParam(lParam), yFromLParam(lParam)};
@@ -443,8 +456,11 @@ void CPelmoMainWnd::OnNotification(ui::UINotification& notification)
         return;
     if (!notification.sender)
         return;
+    if (profileBarNames_->OnNotification(notification))
+        return;
     if ((profileFiles_ && profileFiles_->OnNotification(notification)) || sensorPage_->OnNotification(notification)
-        || performancePage_->OnNotification(notification) || supportPage_->OnNotification(notification))
+        || performancePage_->OnNotification(notification) || supportPage_->OnNotification(notification)
+        || applicationsPage_->OnNotification(notification))
         return;
     if (assignment_ && assignment_->OnNotification(notification))
         return;
@@ -520,8 +536,9 @@ void CPelmoMainWnd::OnSelectChanged(ui::CControlUI& sender)
 {
     const std::string& name = sender.GetName();
     if (auto* tabs = Find<ui::CTabLayoutUI>(n::kPageTabs.name)) {
-        const std::array<std::string_view, 4> pages = {n::kMainControlBtn.name, n::kPerformanceBtn.name,
-                                                       n::kMacroManageBtn.name, n::kTechSupportBtn.name};
+        const std::array<std::string_view, 5> pages = {n::kMainControlBtn.name, n::kPerformanceBtn.name,
+                                                       n::kMacroManageBtn.name, n::kTechSupportBtn.name,
+                                                       n::kApplicationsBtn.name};
         for (std::size_t page = 0; page < pages.size(); ++page)
             if (name == pages[page]) {
                 if (tabs->GetCurSel() != static_cast<int>(page)) {
@@ -531,6 +548,8 @@ void CPelmoMainWnd::OnSelectChanged(ui::CControlUI& sender)
                         refreshProfileView(currentProfile_);
                     else if (page == 3)
                         supportPage_->refresh(true);
+                    else if (page == 4)
+                        applicationsPage_->refresh();
                 }
                 return;
             }
@@ -857,6 +876,9 @@ void CPelmoMainWnd::refreshProfileView(int profile)
     performancePage_->refresh(record);
     // The mouse is asked for its version only while the user sees it.
     supportPage_->refresh(currentPage_ == 3);
+    profileBarNames_->refresh();
+    if (currentPage_ == 4)
+        applicationsPage_->refresh();
     const std::string fileName = profileLabelText(fieldText(record.fileName));
     for (const n::ControlName& label : {n::kProfileNameLabel, n::kPerfProfileNameLabel})
         if (auto* control = Find<ui::CLabelUI>(label.name))

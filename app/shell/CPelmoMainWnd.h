@@ -14,6 +14,7 @@
 
 namespace pelmo::platform {
 class DeviceMonitor;
+class OpenWindowList;
 class FileDialog;
 class MessageBox;
 class RawInputSource;
@@ -29,6 +30,7 @@ class CLabelUI;
 
 namespace pelmo::app {
 
+class ApplicationsPageController;
 class AssignmentController;
 class DeviceLink;
 class DeviceWorker;
@@ -36,6 +38,7 @@ class HotPlugHandler;
 struct LinkResult;
 class MacroLibrary;
 class MacroPageController;
+class ProfileBarNames;
 class ProfileFileFlow;
 class PerformancePageController;
 class SensorPageController;
@@ -62,6 +65,12 @@ struct MainWindowContext {
     // Opens the system's device monitor for the hot-plug handling; null
     // (with the reason, if the system refused) when there is none.
     std::function<std::unique_ptr<platform::DeviceMonitor>(std::string* error)> openDeviceMonitor = {};
+    // The applications page's files, the pelmoctl its autostart entry
+    // starts, and the list of the applications with a window open.
+    std::string rulesPath = {};
+    std::string profileNamesPath = {};
+    std::string pelmoctl = {};
+    std::function<std::unique_ptr<platform::OpenWindowList>(std::string* error)> openWindows = {};
 };
 
 // The program's only main window: the shaped, skinned window with the page
@@ -115,6 +124,8 @@ public:
     ProfileFileFlow& profileFiles() { return *profileFiles_; }
     HotPlugHandler& HotPlug() { return *hotPlug_; }
     const SupportPageController* supportPage() const { return supportPage_.get(); }
+    const ApplicationsPageController* applicationsPage() const { return applicationsPage_.get(); }
+    const ProfileBarNames* profileBarNames() const { return profileBarNames_.get(); }
 
 protected:
     std::string WindowClassName() const override { return kWindowClass; }
@@ -186,6 +197,8 @@ private:
     std::unique_ptr<SensorPageController> sensorPage_;
     std::unique_ptr<PerformancePageController> performancePage_;
     std::unique_ptr<SupportPageController> supportPage_;
+    std::unique_ptr<ApplicationsPageController> applicationsPage_;
+    std::unique_ptr<ProfileBarNames> profileBarNames_;
 
     std::uint8_t currentProfile_ = 0;
     std::uint8_t currentButton_ = 0;

@@ -1,10 +1,12 @@
 #include "app/shell/CPelmoMiceApp.h"
 
 #include "ProgramLayouts.h"
+#include "app/follow/AppRules.h"
 #include "app/shell/CPelmoMainWnd.h"
 #include "app/texts/Languages.h"
 #include "platform/devices/DeviceMonitor.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/focus/OpenWindowList.h"
 #include "platform/graphics/PngWriter.h"
 #include "platform/graphics/Surface.h"
 #include "platform/system/InstallLayout.h"
@@ -18,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace pelmo::app {
 
@@ -27,6 +30,14 @@ namespace {
 
 constexpr const char* kWindowTitle = " Vantrel Pelmo Mouse Utility ";
 
+// The pelmoctl installed beside the program, which the follower's autostart
+// entry then starts; empty (the one on PATH) when there is none.
+std::string pelmoctlBesideProgram()
+{
+    const std::string path = InstallLayout::current().executableFolder() + "pelmoctl";
+    return ::access(path.c_str(), X_OK) == 0 ? path : std::string();
+}
+
 } // namespace
 
 CPelmoMiceApp::CPelmoMiceApp(CommandLine options, SessionServices services, std::unique_ptr<platform::Clock> pauses)
@@ -35,6 +46,8 @@ CPelmoMiceApp::CPelmoMiceApp(CommandLine options, SessionServices services, std:
     , session_(SessionOptions{options_.emulate, options_.trace, options_.home}, std::move(services.pointer),
                std::move(pauses))
     , urls_(services.urls ? std::move(services.urls) : std::make_unique<XdgUrlOpener>())
+    , openWindows_(services.openWindows ? std::move(services.openWindows)
+                                        : [](std::string* why) { return OpenWindowList::forSession(why); })
 {
 }
 
@@ -107,7 +120,8 @@ bool CPelmoMiceApp::InitInstance(std::unique_ptr<WindowSystem> windows, MessageB
     };
     mainWnd_ = std::make_unique<CPelmoMainWnd>(MainWindowContext{
         *session_.store, session_.files, session_.macros, session_.link, *worker_, messages, *urls_,
-        resourceFolder_, languageIndex_, *fileDialog_, openMonitor});
+        resourceFolder_, languageIndex_, *fileDialog_, openMonitor, AppRules::defaultPath(),
+        session_.data.profileNamesPath(), pelmoctlBesideProgram(), openWindows_});
     if (mainWnd_->Create(*windows_, NoWindow, kWindowTitle, WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 0, 1025, 701)
         == NoWindow) {
         messages.show("Notice by App", "The main window cannot be created.", MessageIcon::Error);

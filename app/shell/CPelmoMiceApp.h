@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 
 namespace pelmo::platform {
 class FileDialog;
+class OpenWindowList;
 class MessageBox;
 class WindowSystem;
 } // namespace pelmo::platform
@@ -31,6 +33,9 @@ class CPelmoMainWnd;
 struct SessionServices {
     std::unique_ptr<platform::PointerSettings> pointer;
     std::unique_ptr<platform::UrlOpener> urls;
+    // Lists the applications with a window open for the applications page;
+    // unset asks the desktop (platform::OpenWindowList::forSession).
+    std::function<std::unique_ptr<platform::OpenWindowList>(std::string* error)> openWindows = {};
 };
 
 // The program: its start-up in order (one instance per session, data
@@ -93,6 +98,7 @@ private:
     std::string resourceFolder_;
     ProgramSession session_;
     std::unique_ptr<platform::UrlOpener> urls_;
+    std::function<std::unique_ptr<platform::OpenWindowList>(std::string* error)> openWindows_;
     ui::UIApplication ui_;
     std::unique_ptr<ui::ResourceModule> module_;
     std::uint8_t languageIndex_ = 0;

@@ -4,19 +4,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "X11WindowNames.h"
+
 namespace pelmo::platform {
-
-namespace {
-
-// A window can go away between the root naming it and its properties being
-// read; that BadWindow is expected and means "no names". Xlib's handler is
-// process-wide, so it is replaced only around those reads.
-int ignoreError(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-} // namespace
 
 struct X11ActiveWindowSource::State {
     Display* display = nullptr;
@@ -86,41 +76,10 @@ std::optional<ActiveWindow> X11ActiveWindowSource::readChanges()
 
 ActiveWindow X11ActiveWindowSource::activeWindow() const
 {
-    Display* display = state_->display;
-    const auto cardinal = [display](Window window, Atom property, Atom type) -> std::optional<unsigned long> {
-        Atom actualType = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        std::optional<unsigned long> value;
-        if (XGetWindowProperty(display, window, property, 0, 1, False, type, &actualType, &format, &count, &after,
-                               &data) == Success
-            && actualType == type && format == 32 && count == 1)
-            value = *reinterpret_cast<unsigned long*>(data);
-        if (data)
-            XFree(data);
-        return value;
-    };
-
-    ActiveWindow active;
-    const auto window = cardinal(state_->root, state_->activeWindow, XA_WINDOW);
+    const auto window = x11CardinalProperty(state_->display, state_->root, state_->activeWindow, XA_WINDOW);
     if (!window || *window == 0)
-        return active;
-    XSync(display, False);
-    const auto previous = XSetErrorHandler(ignoreError);
-    XClassHint hint{nullptr, nullptr};
-    if (XGetClassHint(display, static_cast<Window>(*window), &hint)) {
-        active.addName(hint.res_name ? hint.res_name : "");
-        active.addName(hint.res_class ? hint.res_class : "");
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-    }
-    const auto pid = cardinal(static_cast<Window>(*window), state_->pid, XA_CARDINAL);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    if (pid)
-        active.addExecutableOf(static_cast<long>(*pid));
-    return active;
+        return {};
+    return x11WindowNames(state_->display, static_cast<Window>(*window), state_->pid);
 }
 
 } // namespace pelmo::platform

@@ -178,10 +178,10 @@ std::vector<std::string> imagesOf(CControlUI* control)
 // the control and the background around it join without a seam.
 const std::set<std::string, std::less<>> windowBackgrounds = {
     "MCBox.bmp", "MCBox2.bmp", "MCBox3.bmp",          "PMBox.bmp",
-    "MMBox.bmp", "SUPBox.bmp", "SUPBoxHot.bmp",       "MacroPlaybackOption.png",
+    "MMBox.bmp", "SUPBox.bmp", "SUPBoxHot.bmp",       "APPBox.bmp", "MacroPlaybackOption.png",
 };
 
-constexpr int allLayouts[] = {133, 134, 135, 136, 137, 138, 139, 140, 142, 143, 164, 165, 178};
+constexpr int allLayouts[] = {133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 164, 165, 178};
 
 struct ProgramLayoutsTest : ::testing::Test {
     ProgramLayoutsTest() : program("/opt/pelmo/PelmoMice", embedded::ProgramLayouts())
@@ -208,7 +208,7 @@ struct ProgramLayoutsTest : ::testing::Test {
     }
 
     // Lays the window out once for every combination of tab pages (the main
-    // window's four pages, and the three sensor panels of the first) and
+    // window's five pages, and the three sensor panels of the first) and
     // hands over the named controls shown in each. Controls the program
     // shows later, or shows one of, count as shown; the optical panel's 4800
     // options stay hidden for good.
@@ -530,7 +530,8 @@ TEST_F(ProgramLayoutsTest, EveryControlSitsWhereItsPictureDrawsIt)
     // The places of the popups' fixed controls and of every page are among
     // those checked, so a table that drifted from the layouts shows here.
     for (std::string_view name : {"closebtn", "quitbtn", "maincontrolbtn", "Tab_Sensor", "macro_name_list",
-                                  "apversionlabel", "popup_message_ok_btn", "msgbox_ok_btn", "keyspopup_ok_btn",
+                                  "apversionlabel", "applicationsbtn", "apps_nomatch_cmb", "apps_follow_option",
+                                  "popup_message_ok_btn", "msgbox_ok_btn", "keyspopup_ok_btn",
                                   "macroplay_ok_btn"})
         EXPECT_TRUE(placed.contains(std::string(name))) << name;
 }

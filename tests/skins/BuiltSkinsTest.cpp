@@ -84,7 +84,7 @@ SkinRecipes* BuiltSkinsTest::recipes_ = nullptr;
 
 TEST_F(BuiltSkinsTest, EveryPictureIsInEveryFolderAsARealFileOfItsSize)
 {
-    ASSERT_EQ(recipes_->pictures().size(), 95u);
+    ASSERT_EQ(recipes_->pictures().size(), 100u);
     for (const char* folder : kFolders) {
         for (const SkinPicture& picture : recipes_->pictures()) {
             SCOPED_TRACE(std::string(folder) + "/" + picture.file);
@@ -194,25 +194,26 @@ TEST_F(BuiltSkinsTest, EachMouseButtonIsLitExactlyInsideItsCutOut)
 
 TEST_F(BuiltSkinsTest, ThePagePicturesShareTheirFrameAndShowTheirOwnTabSelected)
 {
-    const char* pages[] = {"MCBox.bmp", "PMBox.bmp", "MMBox.bmp", "SUPBox.bmp"};
+    const char* pages[] = {"MCBox.bmp", "PMBox.bmp", "MMBox.bmp", "SUPBox.bmp", "APPBox.bmp"};
     const platform::Rect header = {0, 0, 1025, 63};
     const platform::Rect bottom = {0, 646, 1025, 701};
-    const platform::Rect tabs[] = {{16, 64, 212, 102}, {220, 64, 416, 102}, {424, 64, 620, 102}, {628, 64, 824, 102}};
+    const platform::Rect tabs[] = {
+        {16, 64, 206, 102}, {214, 64, 404, 102}, {412, 64, 602, 102}, {610, 64, 800, 102}, {808, 64, 998, 102}};
     for (const char* folder : kFolders) {
         SCOPED_TRACE(folder);
-        std::unique_ptr<ui::LoadedImage> pictures[4];
-        for (int i = 0; i < 4; ++i) {
+        std::unique_ptr<ui::LoadedImage> pictures[5];
+        for (int i = 0; i < 5; ++i) {
             pictures[i] = load(folder, pages[i]);
             ASSERT_TRUE(pictures[i]) << pages[i];
         }
         auto hot = load(folder, "SUPBoxHot.bmp");
         ASSERT_TRUE(hot);
-        for (int i = 1; i < 4; ++i) {
+        for (int i = 1; i < 5; ++i) {
             EXPECT_EQ(differing(*pictures[0], *pictures[i], header), 0.0) << pages[i];
             EXPECT_EQ(differing(*pictures[0], *pictures[i], bottom), 0.0) << pages[i];
         }
-        for (int tab = 0; tab < 4; ++tab) {
-            const int other = (tab + 1) % 4;
+        for (int tab = 0; tab < 5; ++tab) {
+            const int other = (tab + 1) % 5;
             // Selected (its own page), normal (another page) and hot look different.
             EXPECT_GT(differing(*pictures[tab], *pictures[other], tabs[tab]), 0.3) << "tab " << tab;
             EXPECT_GT(differing(*pictures[other], *hot, tabs[tab]), 0.3) << "tab " << tab;
@@ -245,7 +246,7 @@ TEST_F(BuiltSkinsTest, HotButtonsLookDifferentFromNormalOnes)
                 << folder << "/" << file << " and " << hotFile;
         }
     }
-    EXPECT_EQ(pairs, 25);
+    EXPECT_EQ(pairs, 27);
 }
 
 TEST_F(BuiltSkinsTest, EveryLanguageHasEveryWord)

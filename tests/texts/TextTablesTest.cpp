@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/texts/ApplicationsPageTexts.h"
 #include "app/texts/AssignmentMenuTexts.h"
 #include "app/texts/FunctionNames.h"
 #include "app/texts/KeyPopupTexts.h"
@@ -37,6 +38,7 @@ std::vector<NamedTable> allTables()
         {"function names", FunctionNameTable, 32},
         {"key popup", KeyPopupTextTable, 5},
         {"main window", MainWindowTextTable, 6},
+        {"applications page", ApplicationsPageTextTable, kApplicationsPageTextRows},
         {"support links", supportLinkTable(), 4},
         {"assignment menu", AssignmentMenuTextTable, 8},
         {"playback options", PlaybackOptionTextTable, 5},

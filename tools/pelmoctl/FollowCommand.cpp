@@ -11,12 +11,10 @@
 #include <unistd.h>
 
 #include "CommandStatus.h"
-#include "FollowAutostartEntry.h"
+#include "app/follow/FollowAutostart.h"
 #include "app/follow/ProfileFollower.h"
 #include "platform/devices/DeviceMonitor.h"
-#include "platform/files/AtomicFile.h"
 #include "platform/focus/ActiveWindowSource.h"
-#include "platform/system/ConfigFolder.h"
 #include "platform/system/SingleInstance.h"
 
 namespace pelmo::tools {
@@ -29,50 +27,25 @@ int refuse(const std::string& line)
     return 1;
 }
 
-// The entry starts this very pelmoctl when its path needs no quoting in an
-// Exec line, else the one on PATH.
-std::string autostartEntryText()
-{
-    std::string entry = kFollowAutostartEntry;
-    std::error_code error;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
-    const bool plain = !error && !self.empty()
-                       && self.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._+-")
-                              == std::string::npos;
-    if (plain) {
-        for (const std::string key : {"Exec=pelmoctl", "TryExec=pelmoctl"})
-            if (const std::size_t at = entry.find("\n" + key); at != std::string::npos)
-                entry.replace(at + 1, key.size(), key.substr(0, key.find('=') + 1) + self);
-    }
-    return entry;
-}
-
 int enable(const GlobalOptions& options)
 {
-    const std::string path = followAutostartPath();
-    if (path.empty())
-        return refuse("neither $XDG_CONFIG_HOME nor $HOME names a folder, so there is no place for the autostart entry");
+    // The entry starts this very pelmoctl.
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    if (error)
-        return refuse("cannot create the folder " + std::filesystem::path(path).parent_path().string() + ": "
-                      + error.message());
-    const std::string text = autostartEntryText();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
     std::string why;
-    if (!platform::writeFileAtomically(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, &why,
-                                       platform::Durability::Synced, platform::NewFileAccess::Everyone))
+    if (!app::FollowAutostart::enable(error ? std::string() : self, &why))
         return refuse(why);
     if (!options.quiet)
-        std::printf("the follower starts at each login (%s); 'pelmoctl follow' starts it now\n", path.c_str());
+        std::printf("the follower starts at each login (%s); 'pelmoctl follow' starts it now\n",
+                    app::FollowAutostart::path().c_str());
     return 0;
 }
 
 int disable(const GlobalOptions& options)
 {
-    const std::string path = followAutostartPath();
-    std::error_code error;
-    if (!path.empty() && !std::filesystem::remove(path, error) && error)
-        return refuse("cannot remove " + path + ": " + error.message());
+    std::string why;
+    if (!app::FollowAutostart::disable(&why))
+        return refuse(why);
     if (!options.quiet)
         std::printf("the follower no longer starts at login; one running now goes on until it is stopped or the "
                     "session ends\n");
@@ -146,12 +119,6 @@ int runFollower(CtlSession& session, bool verbose)
 }
 
 } // namespace
-
-std::string followAutostartPath()
-{
-    const std::string folder = platform::userConfigFolder();
-    return folder.empty() ? folder : folder + "/autostart/" + kFollowAutostartFile;
-}
 
 int followCommand(CtlSession& session, const std::vector<std::string>& args)
 {

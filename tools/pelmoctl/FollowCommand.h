@@ -14,8 +14,4 @@ namespace pelmo::tools {
 // the exit status, or kShowUsage.
 int followCommand(CtlSession& session, const std::vector<std::string>& args);
 
-// Where `follow --enable` puts the autostart entry; empty when there is no
-// configuration folder.
-std::string followAutostartPath();
-
 } // namespace pelmo::tools

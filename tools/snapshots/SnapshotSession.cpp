@@ -7,7 +7,10 @@
 
 #include "app/popups/CMessageBoxWnd.h"
 #include "app/popups/CPopupMessageWnd.h"
+#include "app/follow/AppRules.h"
 #include "app/settings/DataFolder.h"
+#include "app/settings/ProfileNames.h"
+#include "platform/focus/OpenWindowList.h"
 #include "app/settings/SettingsFiles.h"
 #include "app/settings/SettingsStore.h"
 #include "app/shell/CPelmoMainWnd.h"
@@ -38,6 +41,27 @@ namespace {
 // How long the program may take to show what the mouse holds.
 constexpr std::uint64_t kStartTimeoutMs = 30000;
 
+// The same few applications on every run, whatever the desktop shows.
+class SampleOpenWindows final : public OpenWindowList {
+public:
+    std::vector<std::string> applications() override { return {"Blender", "firefox", "Gimp", "org.kde.krita"}; }
+};
+
+// A few rules and names, so that the applications page shows its rows.
+bool writeSampleRules(const app::DataFolder& folder, std::string* error)
+{
+    app::AppRules rules;
+    app::ProfileNames names;
+    const bool taken = !rules.add("Gimp", 2) && !rules.add("steam", 3) && !rules.add("firefox", 1)
+                       && !names.setName(2, "Drawing") && !names.setName(3, "Games");
+    rules.setNoMatchProfile(1);
+    if (!taken || !rules.write(app::AppRules::defaultPath()) || !names.write(folder.profileNamesPath())) {
+        *error = "cannot write the sample rules: " + rules.lastError() + names.lastError();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SnapshotSession::SnapshotSession(std::uint8_t languageIndex, std::string home)
@@ -65,6 +89,11 @@ bool SnapshotSession::start(std::string* error)
     const std::string session = home_ + "/session";
     ::mkdir(session.c_str(), 0700);
     ::setenv("XDG_RUNTIME_DIR", session.c_str(), 1);
+    // The rules and the follower's autostart entry stay in the scratch home
+    // too.
+    ::setenv("XDG_CONFIG_HOME", (home_ + "/config").c_str(), 1);
+    if (!writeSampleRules(folder, error))
+        return false;
     std::unique_ptr<app::SettingsStore> store = app::SettingsStore::create();
     if (!app::SettingsFiles(*store, folder).writeLanguage(languageIndex_)) {
         *error = "cannot write the language into " + folder.configPath();
@@ -85,7 +114,9 @@ bool SnapshotSession::start(std::string* error)
     options.home = home_;
     auto linkPauses = std::make_unique<VirtualClock>();
     linkPauses_ = linkPauses.get();
-    program_ = std::make_unique<app::CPelmoMiceApp>(options, app::SessionServices{}, std::move(linkPauses));
+    app::SessionServices services;
+    services.openWindows = [](std::string*) { return std::make_unique<SampleOpenWindows>(); };
+    program_ = std::make_unique<app::CPelmoMiceApp>(options, std::move(services), std::move(linkPauses));
     const auto entries = device::inProcessEntryPoints();
     const app::DeviceLibrary::Resolver resolve = [&entries](const char* name) -> void* {
         auto found = entries.find(name);

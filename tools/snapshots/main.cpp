@@ -63,10 +63,17 @@ const Scene kScenes[] = {
          return s.click(n::kMacroRecordStopBtn.name);
      }},
     {"page-support", [](SnapshotSession& s) { return s.click(n::kTechSupportBtn.name); }},
+    {"page-applications", [](SnapshotSession& s) { return s.click(n::kApplicationsBtn.name); }},
+    // The applications with a window open, offered for a new rule.
+    {"applications-add",
+     [](SnapshotSession& s) { return s.click(n::kApplicationsBtn.name) && s.click(n::kAppAddCmb.name); }},
     {"sensor-optical", [](SnapshotSession& s) { return s.click(n::kSensorOpticalBtn.name); }},
     {"sensor-duvo", [](SnapshotSession& s) { return s.click(n::kSensorDuvoBtn.name); }},
     {"sensor-laser", [](SnapshotSession& s) { return s.click(n::kSensorLaserBtn.name); }},
     {"profile-3", [](SnapshotSession& s) { return s.click(n::kProfileOptions[2].name); }},
+    // A double-click on a profile button opens its name box.
+    {"profile-rename",
+     [](SnapshotSession& s) { return s.click(n::kProfileOptions[1].name) && s.click(n::kProfileOptions[1].name); }},
     {"language-box", [](SnapshotSession& s) { return s.click(n::kSelectLanguageCmb.name); }},
     {"assignment-menu", [](SnapshotSession& s) { return s.click(n::kAssignmentButtons[1].name); }},
     // The first group opened by the keys: its row stays marked beside the
