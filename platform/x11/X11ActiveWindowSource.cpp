@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include "X11WindowNames.h"
+#include "platform/x11/X11OpenFailure.h"
 
 namespace pelmo::platform {
 
@@ -31,7 +32,7 @@ std::unique_ptr<X11ActiveWindowSource> X11ActiveWindowSource::connect(const std:
     state->display = XOpenDisplay(display.empty() ? nullptr : display.c_str());
     if (!state->display) {
         if (error)
-            *error = "cannot open the X display " + (display.empty() ? std::string("($DISPLAY)") : display);
+            *error = x11OpenFailure(display);
         return nullptr;
     }
     state->root = DefaultRootWindow(state->display);

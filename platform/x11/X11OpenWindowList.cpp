@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "X11WindowNames.h"
+#include "platform/x11/X11OpenFailure.h"
 
 namespace pelmo::platform {
 
@@ -47,7 +48,7 @@ std::unique_ptr<X11OpenWindowList> X11OpenWindowList::connect(const std::string&
     state->display = XOpenDisplay(display.empty() ? nullptr : display.c_str());
     if (!state->display) {
         if (error)
-            *error = "cannot open the X display " + (display.empty() ? std::string("($DISPLAY)") : display);
+            *error = x11OpenFailure(display);
         return nullptr;
     }
     state->root = DefaultRootWindow(state->display);
