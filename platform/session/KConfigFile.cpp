@@ -1,9 +1,9 @@
 #include "platform/session/KConfigFile.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/files/AtomicFile.h"
+#include "platform/system/ConfigFolder.h"
 
 namespace pelmo::platform {
 
@@ -41,16 +41,25 @@ std::string valueOf(const std::string& line)
 
 KConfigFile::KConfigFile(std::string path) : path_(std::move(path))
 {
-    if (auto bytes = readWholeFile(path_, kLargestFile)) {
-        std::string text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-        std::size_t start = 0;
-        while (start < text.size()) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
-            lines_.push_back(text.substr(start, end - start));
-            start = end + 1;
-        }
+    // A file that is there but not read whole is never saved over: its other
+    // groups hold the rest of the user's desktop settings.
+    const SmallFile file = readSmallFile(path_, kLargestFile, "desktop settings");
+    if (file.state == SmallFile::State::Missing)
+        return;
+    if (file.state != SmallFile::State::Read)
+        unreadable_ = file.problem;
+    else if (file.bytes.size() > kLargestFile)
+        unreadable_ = path_ + " is larger than " + std::to_string(kLargestFile >> 20) + " MiB";
+    if (!unreadable_.empty())
+        return;
+    const std::string text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines_.push_back(text.substr(start, end - start));
+        start = end + 1;
     }
 }
 
@@ -101,6 +110,10 @@ void KConfigFile::set(const std::string& group, const std::string& key, const st
 
 bool KConfigFile::save(std::string& error) const
 {
+    if (!unreadable_.empty()) {
+        error = unreadable_ + "; it was left as it is";
+        return false;
+    }
     std::string text;
     for (const std::string& line : lines_)
         text += line + "\n";
@@ -112,11 +125,8 @@ bool KConfigFile::save(std::string& error) const
 
 std::string KConfigFile::userFile(const std::string& name)
 {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
-        return std::string(config) + "/" + name;
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.config/" + name;
-    return {};
+    const std::string folder = userConfigFolder();
+    return folder.empty() ? std::string() : folder + "/" + name;
 }
 
 } // namespace pelmo::platform

@@ -11,7 +11,8 @@ namespace pelmo::platform {
 // keeps every other line, comment and group as it was.
 class KConfigFile {
 public:
-    // Reads `path`; a missing file is an empty one.
+    // Reads `path`; a missing file is an empty one. One that cannot be read
+    // whole reads as empty and refuses to be saved.
     explicit KConfigFile(std::string path);
 
     std::optional<std::string> value(const std::string& group, const std::string& key) const;
@@ -26,6 +27,7 @@ public:
 private:
     std::string path_;
     std::vector<std::string> lines_;
+    std::string unreadable_; // why the file standing at path_ was not read
 };
 
 } // namespace pelmo::platform

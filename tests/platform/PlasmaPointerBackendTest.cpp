@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -108,6 +109,39 @@ TEST_F(PlasmaSession, TheDoubleClickTimeAndWheelLinesGoToKdeglobalsAndRunningPro
     PointerValues read{};
     plasma.read(read);
     EXPECT_EQ(read, (PointerValues{450, 9, 10}));
+}
+
+TEST_F(PlasmaSession, AConfigurationFileThatCannotBeReadWholeIsNeverWrittenOver)
+{
+    std::filesystem::create_directories(config.path());
+    const std::string globals = config.file("kdeglobals");
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const char* reason;
+    } cases[] = {
+        {"larger than the reader takes",
+         [&] {
+             std::ofstream(globals) << "[General]\nColorScheme=Breeze\n";
+             std::filesystem::resize_file(globals, 5u << 20);
+         },
+         "is larger than 4 MiB; it was left as it is"},
+        {"a folder", [&] { std::filesystem::create_directory(globals); }, "is a folder, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(globals);
+        c.arrange();
+        const auto sizeBefore = std::filesystem::is_regular_file(globals) ? std::filesystem::file_size(globals) : 0;
+        std::string error;
+        EXPECT_FALSE(PlasmaConfigBackend(true).write({450, 9, 16}, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        if (std::filesystem::is_regular_file(globals)) {
+            EXPECT_EQ(std::filesystem::file_size(globals), sizeBefore);
+            const std::string start = "[General]\nColorScheme=Breeze\n";
+            EXPECT_EQ(slurp(globals).substr(0, start.size()), start);
+        }
+    }
 }
 
 TEST_F(PlasmaSession, PlasmaOnWaylandTakesAllThreeSettingsThroughKWinAndItsConfiguration)
